@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFileDevice>
+#include <QString>
+#include <QStringList>
+
+namespace kiv {
+
+// Text files of the program are UTF-8 with CR LF line ends. Older files may hold bytes
+// that are not valid UTF-8; those are read as Windows-1252 so that nothing is lost.
+QString DecodeLegacyText(const QByteArray& bytes);
+
+// Splits text into lines at CR LF, LF or a lone CR. A final line end adds no empty line.
+QStringList SplitLines(const QString& text);
+
+// Joins lines with CR LF and ends the last one with CR LF too.
+QByteArray JoinLinesCrLf(const QStringList& lines);
+
+struct TextFileRead {
+    bool exists = false;
+    QString text;
+};
+
+// Reads a whole text file; a missing file gives exists == false and empty text.
+TextFileRead ReadTextFile(const QString& path);
+
+// Replaces a file atomically: the bytes go to a temporary file in the same folder, which is
+// flushed and renamed over the target. On failure the old file is untouched and the reason
+// is returned in *error. `permissions` of 0 keeps the default mode for new files.
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr,
+                         QFileDevice::Permissions permissions = {});
+
+// Writes lines as UTF-8 with CR LF, atomically.
+bool WriteTextFile(const QString& path, const QStringList& lines, QString* error = nullptr,
+                   QFileDevice::Permissions permissions = {});
+
+// Read and write permission for the owner only: for files that hold secrets.
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+}  // namespace kiv
