@@ -2,6 +2,7 @@
 # KivMail's two commands:
 #   ./kivmail.sh run [ARGS...]   install what is missing, build, and start KivMail
 #   ./kivmail.sh test            install what is missing, build, and run every test
+#   ./kivmail.sh build           install what is missing and build (used by bench/run)
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -34,6 +35,10 @@ run)
     configure_and_build
     exec "$build/src/kivmail" "$@"
     ;;
+build)
+    install_missing_packages
+    configure_and_build
+    ;;
 test)
     install_missing_packages
     configure_and_build
@@ -41,7 +46,7 @@ test)
     ctest --output-on-failure --parallel "$(nproc)" --timeout 600
     ;;
 *)
-    echo "usage: $0 run [ARGS...] | test" >&2
+    echo "usage: $0 run [ARGS...] | test | build" >&2
     exit 2
     ;;
 esac
