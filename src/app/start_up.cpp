@@ -112,7 +112,7 @@ bool StartUp::LoadApp()
         settings_ = Settings();
     }
     paths_.ApplySettings(settings_);
-    host_.ApplySettings(settings_);
+    host_.ApplySettings(settings_, ini_);
     Trace(QStringLiteral("  Init filters"));
     host_.LoadFilters();
     Trace(QStringLiteral("  Validate user"));

@@ -27,7 +27,8 @@ public:
     virtual void SetBusy(bool busy) { (void)busy; }
 
     // Loading.
-    virtual void ApplySettings(const Settings& settings) = 0;  // windows, menus and timers
+    // Applies the settings to windows, menus and timers; window places come from `ini`.
+    virtual void ApplySettings(const Settings& settings, const IniFile& ini) = 0;
     virtual void LoadFilters() {}
     virtual std::optional<QString> AskPrivacyPassword() = 0;   // nothing when cancelled
     virtual void DecryptAccounts(const QString& password) { (void)password; }

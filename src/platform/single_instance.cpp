@@ -112,7 +112,8 @@ void SingleInstance::Accept()
                 Q_EMIT HandOverReceived(QString::fromUtf8(end < 0 ? pending->data : pending->data.left(end)));
         };
         auto readMore = [socket, pending, finish](bool ended) {
-            pending->data.append(socket->read(kMaxHandOverBytes - pending->data.size()));
+            if (socket->isOpen())
+                pending->data.append(socket->read(kMaxHandOverBytes - pending->data.size()));
             if (ended || pending->data.contains('\n') || pending->data.size() >= kMaxHandOverBytes)
                 finish(true);
         };

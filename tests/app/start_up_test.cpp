@@ -1,14 +1,12 @@
 #include "app/debug_trace.h"
+#include "app/fake_mail_program.h"
 #include "app/ini_file.h"
 #include "app/settings.h"
 #include "app/start_up.h"
 #include "app/start_up_host.h"
 #include "crypt/password_verifier.h"
-#include "platform/default_mail_program.h"
+#include "test_support.h"
 
-#include <QCryptographicHash>
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -27,7 +25,7 @@ public:
     bool tray = false;
     bool checkStarts = false;
 
-    void ApplySettings(const Settings&) override { calls << "ApplySettings"; }
+    void ApplySettings(const Settings&, const IniFile&) override { calls << "ApplySettings"; }
     std::optional<QString> AskPrivacyPassword() override
     {
         calls << "AskPrivacyPassword";
@@ -64,51 +62,12 @@ public:
     void EndProgram() override { calls << "EndProgram"; }
 };
 
-class FakeMailer : public DefaultMailProgram {
-public:
-    bool prompt = true;
-    std::optional<QString> handler = QString("thunderbird.desktop");
-    bool registerWorks = true;
-    int registrations = 0;
-    bool queried = false;
-
-    bool PromptEnabled() const override { return prompt; }
-    void SetPromptEnabled(bool on) override { prompt = on; }
-    std::optional<QString> CurrentHandler() const override
-    {
-        const_cast<FakeMailer*>(this)->queried = true;
-        return handler;
-    }
-    bool IsThisProgram(const QString& h) const override { return h.contains("kivmail", Qt::CaseInsensitive); }
-    bool Register(QString* error) override
-    {
-        ++registrations;
-        if (!registerWorks)
-            *error = "no rights";
-        return registerWorks;
-    }
-};
-
-// Every file below a folder with a digest of its content.
-QMap<QString, QByteArray> Snapshot(const QString& root)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        const QByteArray content = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<dir>");
-        files.insert(path, QCryptographicHash::hash(content, QCryptographicHash::Sha256));
-    }
-    return files;
-}
-
 class StartUpTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     QString root = dir.path() + "/";
     FakeHost host;
-    FakeMailer mailer;
+    test::FakeMailProgram mailer;
     QStringList echoed;
     QString clipboard;
     DebugTrace trace{[this](const QString& text) { clipboard = text; }, [this](const QString& line) { echoed << line; }};
@@ -117,12 +76,7 @@ protected:
     {
         return std::make_unique<StartUp>(host, mailer, trace, root, params);
     }
-    void WriteFile(const QString& name, const QByteArray& bytes)
-    {
-        QFile file(root + name);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
+    void WriteFile(const QString& name, const QByteArray& bytes) { ASSERT_TRUE(test::WriteFile(root + name, bytes)); }
     void WriteIni(const QString& text)
     {
         IniFile ini = IniFile::FromText(text);
@@ -227,7 +181,7 @@ TEST_F(StartUpTest, WrongPrivacyPasswordWritesNothing)
     WriteIni("[Program]\r\nPassStart=1\r\n[Mail]\r\nPrivacyPass=" + MakePasswordVerifier("right") + "\r\n");
     WriteFile("accounts.enc", "secret");
     WriteFile("address.ini", "x");
-    const auto before = Snapshot(root);
+    const auto before = test::Snapshot(root);
     for (const std::optional<QString>& typed : {std::optional<QString>("wrong"), std::optional<QString>()}) {
         host.password = typed;
         auto app = Make({"/debug"});
@@ -236,7 +190,7 @@ TEST_F(StartUpTest, WrongPrivacyPasswordWritesNothing)
         EXPECT_TRUE(app->FormClose());
         EXPECT_EQ(echoed.mid(echoed.size() - 2), (QStringList{"  Validate fail", "Application failed to start"}));
         EXPECT_FALSE(host.calls.contains("DecryptAccounts"));
-        EXPECT_EQ(Snapshot(root), before);
+        EXPECT_EQ(test::Snapshot(root), before);
     }
 }
 

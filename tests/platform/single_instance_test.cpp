@@ -1,6 +1,6 @@
 #include "platform/single_instance.h"
+#include "test_support.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -16,21 +16,12 @@ using Role = SingleInstance::Role;
 
 namespace {
 
-QCoreApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "platform_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
 // Runs the event loop until `received` holds `count` texts or two seconds pass.
 void WaitFor(const QStringList& received, int count)
 {
     QDeadlineTimer deadline(2000);
     while (received.size() < count && !deadline.hasExpired())
-        App().processEvents(QEventLoop::AllEvents, 20);
+        kiv::test::CoreApplication().processEvents(QEventLoop::AllEvents, 20);
 }
 
 // A socket file nobody listens on, as a crashed copy leaves it.
@@ -47,7 +38,7 @@ void LeaveStaleSocket(const QString& path)
 
 class SingleInstanceTest : public ::testing::Test {
 protected:
-    void SetUp() override { App(); }
+    void SetUp() override { kiv::test::CoreApplication(); }
     QTemporaryDir home;
     QTemporaryDir otherHome;
 };
