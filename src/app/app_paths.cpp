@@ -49,6 +49,13 @@ void AppPaths::ApplySettings(const Settings& settings)
     skins = ExpandDir(settings.program.skinPath, root);
 }
 
+QString AppPaths::AddressBookFile(const QString& currentAddress) const
+{
+    if (currentAddress.contains(u'/') || currentAddress.contains(u'\\'))
+        return ExpandPath(currentAddress, root);
+    return address + currentAddress;
+}
+
 void CreateProgramFolders(const AppPaths& paths)
 {
     for (const QString* dir : {&paths.mail, &paths.signatures, &paths.scripts, &paths.attach, &paths.templates,

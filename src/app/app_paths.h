@@ -28,6 +28,10 @@ struct AppPaths {
     QString accountsFile() const { return root + QStringLiteral("accounts.ini"); }
     QString encryptedAccountsFile() const { return root + QStringLiteral("accounts.enc"); }
     QString leaveOnServerFile() const { return root + QStringLiteral("lmos.dat"); }
+
+    // The current address book (`CurrentAddress`): a bare file name lies in the address
+    // folder; a name with a folder part is used as written (relative to the data root).
+    QString AddressBookFile(const QString& currentAddress) const;
 };
 
 // Creates each missing folder (all but help), one level at a time: a folder whose parent is

@@ -6,7 +6,7 @@ namespace kiv {
 
 DebugTrace::DebugTrace(Output clipboard, Output echo) : clipboard_(std::move(clipboard)), echo_(std::move(echo)) {}
 
-void DebugTrace::Add(const QString& text)
+void DebugTrace::AddDebug(const QString& text)
 {
     if (!enabled_)
         return;

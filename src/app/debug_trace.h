@@ -23,7 +23,7 @@ public:
     void SetClipboard(Output clipboard) { clipboard_ = std::move(clipboard); }
     void ClearTraceText() { traceText_.clear(); }
 
-    void Add(const QString& text);
+    void AddDebug(const QString& text);
 
     const QString& traceText() const { return traceText_; }
     const QStringList& log() const { return log_; }

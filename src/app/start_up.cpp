@@ -212,7 +212,7 @@ void StartUp::PromptForMailer()
         if (answer.makeDefault) {
             Trace(QStringLiteral("  Register default mailer"));
             QString error;
-            if (!mailer_.Register(&error))
+            if (!mailer_.RegisterDefaultMailer(&error))
                 host_.ShowError(QStringLiteral("KivMail could not register as the default mail program.\n") + error);
         }
         mailer_.SetPromptEnabled(!answer.doNotAskAgain);
@@ -379,7 +379,7 @@ void StartUp::SaveColumns()
 
 void StartUp::Trace(const QString& line)
 {
-    trace_.Add(line);
+    trace_.AddDebug(line);
 }
 
 }  // namespace kiv

@@ -19,7 +19,7 @@ public:
     virtual bool IsThisProgram(const QString& handler) const = 0;
 
     // Makes this program the handler. On failure *error says why.
-    virtual bool Register(QString* error) = 0;
+    virtual bool RegisterDefaultMailer(QString* error) = 0;
 };
 
 }  // namespace kiv

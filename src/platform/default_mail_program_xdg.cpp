@@ -110,7 +110,7 @@ bool XdgDefaultMailProgram::IsThisProgram(const QString& handler) const
     return handler.contains(QLatin1String("kivmail"), Qt::CaseInsensitive);
 }
 
-bool XdgDefaultMailProgram::Register(QString* error)
+bool XdgDefaultMailProgram::RegisterDefaultMailer(QString* error)
 {
     const QString entry = DesktopEntry(programPath_, extraArguments_);
     if (entry.isEmpty()) {

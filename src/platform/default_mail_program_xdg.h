@@ -20,7 +20,7 @@ public:
     void SetPromptEnabled(bool on) override;
     std::optional<QString> CurrentHandler() const override;
     bool IsThisProgram(const QString& handler) const override;
-    bool Register(QString* error) override;
+    bool RegisterDefaultMailer(QString* error) override;
 
 private:
     QString programPath_;

@@ -21,7 +21,7 @@ public:
         return handler;
     }
     bool IsThisProgram(const QString& h) const override { return h.contains("kivmail", Qt::CaseInsensitive); }
-    bool Register(QString* error) override
+    bool RegisterDefaultMailer(QString* error) override
     {
         ++registrations;
         if (!registerWorks)

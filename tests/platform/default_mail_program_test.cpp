@@ -38,7 +38,7 @@ TEST(DefaultMailProgram, RegisterMakesThisProgramTheHandler)
     ASSERT_TRUE(before.has_value()) << "xdg-mime is missing";
     EXPECT_FALSE(mailer.IsThisProgram(*before));
     QString error;
-    ASSERT_TRUE(mailer.Register(&error)) << error.toStdString();
+    ASSERT_TRUE(mailer.RegisterDefaultMailer(&error)) << error.toStdString();
     EXPECT_TRUE(QFile::exists(dir.path() + "/data/applications/kivmail.desktop"));
     EXPECT_EQ(mailer.CurrentHandler(), std::optional<QString>("kivmail.desktop"));
 }
