@@ -191,6 +191,7 @@ void TFrmMain::ActivateMainWindow()
     show();
     raise();
     activateWindow();
+    hideApplication_->setText(QStringLiteral("&Hide Application"));
 }
 
 // Closing waits for the current work to finish, so that start-up completes first.
@@ -212,12 +213,10 @@ void TFrmMain::HideApplication()
 
 void TFrmMain::HideApplicationClick()
 {
-    if (isVisible()) {
+    if (isVisible())
         HideApplication();
-        return;
-    }
-    ActivateMainWindow();
-    hideApplication_->setText(QStringLiteral("&Hide Application"));
+    else
+        ActivateMainWindow();
 }
 
 void TFrmMain::ExitClick()
