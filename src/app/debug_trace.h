@@ -20,12 +20,10 @@ public:
     void SetEnabled(bool on) { enabled_ = on; }
     bool enabled() const { return enabled_; }
     void SetClipboardTrace(bool on) { clipboardTrace_ = on; }
-    void SetClipboard(Output clipboard) { clipboard_ = std::move(clipboard); }
     void ClearTraceText() { traceText_.clear(); }
 
     void AddDebug(const QString& text);
 
-    const QString& traceText() const { return traceText_; }
     const QStringList& log() const { return log_; }
 
     static Output StandardErrorEcho();

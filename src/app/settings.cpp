@@ -131,6 +131,9 @@ Settings ReadAllSettings(const IniFile& ini)
 {
     Settings settings;
     ReadKeys(ini, 0, settings);
+    // The shutdown counter of the automatic backup starts at the backup frequency.
+    if (!ini.ValueExists(QStringLiteral("Program"), QStringLiteral("BackupCounter")))
+        settings.program.backupCounter = settings.program.backupFreq;
     ApplyLimits(settings);
     MigratePrivacyPassword(settings);
     return settings;

@@ -108,6 +108,7 @@ TEST(Settings, OptionKeysAreReadAndWrittenSeparately)
     EXPECT_TRUE(all.program.autoBackup);
     EXPECT_EQ(all.message.quoteChar, "> ");
     EXPECT_EQ(all.scripts.buttonScript[9], "last.kiv");
+    EXPECT_EQ(ReadAllSettings(IniFile::FromText("[Program]\r\nBackupFreq=3\r\n")).program.backupCounter, "3");
     IniFile out;
     SaveOptionKeys(out, all);
     EXPECT_EQ(out.ReadString("Program", "AutoBackup", ""), "1");
