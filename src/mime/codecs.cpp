@@ -331,6 +331,13 @@ QByteArray DecodeQuotedPrintable(QByteArrayView text)
     return out;
 }
 
+QByteArray DecodeQEncodedWord(QByteArrayView text)
+{
+    QByteArray out;
+    DecodeQPEscapes(text.toByteArray().replace('_', ' '), out);
+    return out;
+}
+
 QByteArray DecodeQPLine(QByteArrayView line)
 {
     QByteArray out;

@@ -28,6 +28,8 @@ QList<QByteArray> EncodeQuotedPrintable(QByteArrayView bytes);
 QByteArray DecodeQuotedPrintable(const QList<QByteArrayView>& lines);
 // The same over a block of text split at CR LF, LF or CR.
 QByteArray DecodeQuotedPrintable(QByteArrayView text);
+// The "Q" text of an encoded header word: "_" is a blank, escapes are bytes, nothing else.
+QByteArray DecodeQEncodedWord(QByteArrayView text);
 // One line; the first line of the result, without its line end.
 QByteArray DecodeQPLine(QByteArrayView line);
 

@@ -191,7 +191,7 @@ std::optional<EncodedWord> NextEncodedWord(const QString& text, qsizetype from)
             if (letter == u'B')
                 word.bytes = DecodeBase64Line(encoded);
             else
-                word.bytes = DecodeQPLine(QByteArray(encoded).replace('_', ' '));
+                word.bytes = DecodeQEncodedWord(encoded);
         } catch (const ECodecError&) {
             continue;
         }
