@@ -320,11 +320,6 @@ void TmsMessageEncoder::WriteMultipart(bool mixed)
         WriteAttachmentData(item);
         WriteLine(QByteArrayView());
         if (i + 1 == atts.Count()) {
-            if (nested) {  // the alternative group is closed before the outer multipart
-                WriteLine(QByteArrayView("--" + current + "--"));
-                WriteLine(QByteArrayView());
-                current = outer;
-            }
             WriteLine(QByteArrayView("--" + current + "--"));
         } else if (nested && !StartsAlt(atts.Items(i + 1))) {
             WriteLine(QByteArrayView("--" + current + "--"));
