@@ -6,15 +6,9 @@
 namespace kiv {
 namespace {
 
-// Fixtures are written with LF and sent with CR LF, as servers deliver them.
-QByteArray Crlf(QByteArray text)
-{
-    return text.replace("\n", "\r\n");
-}
-
 struct Decoded {
     TmsMessage message{test::FixedContext()};
-    explicit Decoded(const QByteArray& raw, bool crlf = true) { message.LoadFromBytes(crlf ? Crlf(raw) : raw); }
+    explicit Decoded(const QByteArray& raw, bool crlf = true) { message.LoadFromBytes(crlf ? test::Crlf(raw) : raw); }
     QStringList names() const
     {
         QStringList list;
@@ -123,7 +117,7 @@ TEST(DecoderTest, HtmlOnlyMessageKeepsItsType)
 
 TEST(DecoderTest, MissingBoundaryKeepsTheOriginal)
 {
-    const QByteArray raw = Crlf("MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\nno parts here\n");
+    const QByteArray raw = test::Crlf("MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\nno parts here\n");
     TmsMessage message(test::FixedContext());
     message.LoadFromBytes(raw);
     ASSERT_EQ(message.Body.size(), 3);

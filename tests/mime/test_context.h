@@ -2,6 +2,7 @@
 
 #include "mime/mime_context.h"
 
+#include <QByteArray>
 #include <QHash>
 
 namespace kiv::test {
@@ -25,6 +26,12 @@ inline const MimeContext& FixedContext()
         },
     };
     return context;
+}
+
+// Fixtures are written with LF and sent with CR LF, as servers deliver them.
+inline QByteArray Crlf(QByteArray text)
+{
+    return text.replace("\n", "\r\n");
 }
 
 }  // namespace kiv::test
