@@ -125,12 +125,16 @@ char* DecodeBase64Into(const unsigned char* in, qsizetype size, char* out)
 
 }  // namespace
 
+qsizetype DecodeBase64To(QByteArrayView text, char* out)
+{
+    const char* end = DecodeBase64Into(reinterpret_cast<const unsigned char*>(text.data()), text.size(), out);
+    return end - out;
+}
+
 QByteArray DecodeBase64(QByteArrayView text)
 {
-    QByteArray out(text.size() / 4 * 3 + 3, Qt::Uninitialized);
-    char* end = DecodeBase64Into(reinterpret_cast<const unsigned char*>(text.data()), text.size(),
-                                 out.data());
-    out.truncate(end - out.constData());
+    QByteArray out(Base64DecodedBound(text.size()), Qt::Uninitialized);
+    out.truncate(DecodeBase64To(text, out.data()));
     return out;
 }
 
@@ -265,8 +269,8 @@ QList<QByteArray> EncodeQuotedPrintable(QByteArrayView bytes)
 
 namespace {
 
-// Decodes the escapes of one line and appends the bytes to `out`.
-void DecodeQPEscapes(QByteArrayView line, QByteArray& out)
+// Decodes the escapes of one line into `o`, which has room for the line; returns the end.
+char* DecodeQPEscapes(QByteArrayView line, char* o)
 {
     const qsizetype size = line.size();
     const auto* p = reinterpret_cast<const unsigned char*>(line.data());
@@ -276,13 +280,23 @@ void DecodeQPEscapes(QByteArrayView line, QByteArray& out)
             const int hi = kHexTable[p[i + 1]];
             const int lo = kHexTable[p[i + 2]];
             if (hi >= 0 && lo >= 0) {
-                out += static_cast<char>((hi << 4) | lo);
+                *o++ = static_cast<char>((hi << 4) | lo);
                 i += 3;
                 continue;
             }
         }
-        out += static_cast<char>(p[i++]);
+        *o++ = static_cast<char>(p[i++]);
     }
+    return o;
+}
+
+// Appends the decoded escapes of one line to `out`.
+void AppendQPEscapes(QByteArrayView line, QByteArray& out)
+{
+    const qsizetype start = out.size();
+    out.resize(start + line.size());
+    char* end = DecodeQPEscapes(line, out.data() + start);
+    out.truncate(end - out.constData());
 }
 
 // A soft break: the line ends in "=", blanks added in transit after it not counted.
@@ -302,10 +316,10 @@ void DecodeQPLineInto(QByteArrayView line, QByteArray& out)
 {
     qsizetype contentEnd = 0;
     if (IsSoftBreak(line, &contentEnd)) {
-        DecodeQPEscapes(line.first(contentEnd), out);
+        AppendQPEscapes(line.first(contentEnd), out);
         return;
     }
-    DecodeQPEscapes(line, out);
+    AppendQPEscapes(line, out);
     if (line.isEmpty() || out.isEmpty() || out.back() != '\x1a')
         out += "\r\n";
 }
@@ -334,7 +348,7 @@ QByteArray DecodeQuotedPrintable(QByteArrayView text)
 QByteArray DecodeQEncodedWord(QByteArrayView text)
 {
     QByteArray out;
-    DecodeQPEscapes(text.toByteArray().replace('_', ' '), out);
+    AppendQPEscapes(text.toByteArray().replace('_', ' '), out);
     return out;
 }
 

@@ -14,6 +14,13 @@ namespace kiv {
 QByteArray DecodeBase64Line(QByteArrayView line);
 // A whole base64 block of any number of lines; each line is read as DecodeBase64Line does.
 QByteArray DecodeBase64(QByteArrayView text);
+// The same into a buffer of at least Base64DecodedBound(text.size()) bytes; returns the
+// number of bytes written. For callers that decode large data in reused buffers.
+qsizetype DecodeBase64To(QByteArrayView text, char* out);
+constexpr qsizetype Base64DecodedBound(qsizetype textSize)
+{
+    return textSize / 4 * 3 + 3;
+}
 QByteArray EncodeBase64Line(QByteArrayView bytes);
 // Lines of 76 characters (57 bytes each), every line followed by CR LF. Data whose length
 // is a multiple of 57 ends with an empty line, as the encoder has always written it.

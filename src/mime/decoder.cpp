@@ -128,17 +128,20 @@ bool TmsMessageDecoder::SplitMultipart(QByteArrayView body, const QString& conte
     if (boundary.isEmpty())
         return false;
     const QByteArray delimiter = "--" + boundary;
-    LineReader reader(body);
-    QByteArrayView line;
     qsizetype partStart = -1;
-    for (qsizetype lineStart = 0; reader.Next(line); lineStart = reader.Position()) {
+    for (qsizetype at = body.indexOf(delimiter); at >= 0; at = body.indexOf(delimiter, at + 1)) {
+        if (at > 0 && body[at - 1] != '\n' && body[at - 1] != '\r')
+            continue;  // not at the start of a line
+        LineReader reader(body, at);
+        QByteArrayView line;
+        reader.Next(line);
         const BoundaryKind kind = BoundaryKindOf(line, delimiter);
         if (kind == BoundaryKind::None)
             continue;
         if (partStart >= 0)
-            parts.append(PartBetween(body, partStart, lineStart));
+            parts.append(PartBetween(body, partStart, at));
         if (kind == BoundaryKind::Close)
-            return partStart >= 0 || !parts.isEmpty();
+            return true;
         partStart = reader.Position();
     }
     if (partStart < 0)
