@@ -169,33 +169,31 @@ struct EncodedWord {
     QByteArray bytes;
 };
 
-// Finds and decodes the next complete encoded word at or after `from`.
+// Finds and decodes the next complete encoded word at or after `from`. A word that does not
+// decode stays as it is, and the search goes on after it, so long headers take linear time.
 std::optional<EncodedWord> NextEncodedWord(const QString& text, qsizetype from)
 {
-    for (qsizetype start = text.indexOf(QStringLiteral("=?"), from); start >= 0; start = text.indexOf(QStringLiteral("=?"), start + 2)) {
+    qsizetype start = text.indexOf(QStringLiteral("=?"), from);
+    while (start >= 0) {
         const qsizetype q1 = text.indexOf(u'?', start + 2);
-        if (q1 < 0 || q1 + 2 >= text.size() || text.at(q1 + 2) != u'?')
-            continue;
-        const QChar letter = text.at(q1 + 1).toUpper();
-        if (letter != u'B' && letter != u'Q')
-            continue;
-        const QString charset = text.mid(start + 2, q1 - start - 2);
-        if (charset.isEmpty() || charset.contains(u' '))
-            continue;
-        const qsizetype close = text.indexOf(QStringLiteral("?="), q1 + 3);
-        if (close < 0)
+        if (q1 < 0)
             return std::nullopt;
-        const QByteArray encoded = text.mid(q1 + 3, close - q1 - 3).toLatin1();
-        EncodedWord word{start, close + 2, charset.section(u'*', 0, 0), {}};
-        try {
-            if (letter == u'B')
-                word.bytes = DecodeBase64Line(encoded);
-            else
-                word.bytes = DecodeQEncodedWord(encoded);
-        } catch (const ECodecError&) {
-            continue;
+        qsizetype next = start + 2;
+        const QChar letter = q1 + 2 < text.size() && text.at(q1 + 2) == u'?' ? text.at(q1 + 1).toUpper() : QChar();
+        const QString charset = text.mid(start + 2, q1 - start - 2);
+        if ((letter == u'B' || letter == u'Q') && !charset.isEmpty() && !charset.contains(u' ')) {
+            const qsizetype close = text.indexOf(QStringLiteral("?="), q1 + 3);
+            if (close < 0)
+                return std::nullopt;
+            const QByteArray encoded = text.mid(q1 + 3, close - q1 - 3).toLatin1();
+            try {
+                const QByteArray bytes = letter == u'B' ? DecodeBase64Line(encoded) : DecodeQEncodedWord(encoded);
+                return EncodedWord{start, close + 2, charset.section(u'*', 0, 0), bytes};
+            } catch (const ECodecError&) {
+                next = close + 2;
+            }
         }
-        return word;
+        start = text.indexOf(QStringLiteral("=?"), next);
     }
     return std::nullopt;
 }

@@ -1,4 +1,5 @@
 #include "mime/header_routines.h"
+#include "mime/reply_words.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,23 @@ TEST(DecodeHeaderWordsTest, Charsets)
     };
     for (const Case& c : cases)
         EXPECT_EQ(DecodeHeaderWords(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+TEST(DecodeHeaderWordsTest, LongHostileHeadersTakeLinearTime)
+{
+    const QString hostile = QString("=?a?B?*").repeated(200000) + "?=";
+    EXPECT_EQ(DecodeHeaderWords(hostile), hostile);
+    const QString many = QString("=?utf-8?q?a?= ").repeated(100000);
+    EXPECT_EQ(DecodeHeaderWords(many), QString(100000, 'a') + " ");
+}
+
+TEST(ReplyWordsTest, SplitsServerReplies)
+{
+    EXPECT_EQ(GetReplyWord("+OK 2 320", 1, true), "2");
+    EXPECT_EQ(GetReplyWord("+OK 2 320", 1, false), "2 320");
+    EXPECT_EQ(GetReplyWord("+OK", 1, true), "");
+    EXPECT_EQ(GetReplyNumber("+OK 2 320", 2), 320);
+    EXPECT_EQ(GetReplyNumber("+OK two", 1), -1);
 }
 
 TEST(EncodeHeaderTextTest, AsciiStaysNonAsciiBecomesUtf8Words)
