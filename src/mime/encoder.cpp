@@ -175,8 +175,10 @@ void TmsMessageEncoder::WriteHeaderBlock()
     for (const char* name : {"From", "To", "CC", "BCC", "Return-Receipt-To", "X-Priority", "Subject",
                              "Mime-Version", "Content-Type", "X-Encoding", "Content-Transfer-Encoding"})
         DeleteAllHeaders(message_.Headers, QLatin1String(name));
-    for (const QString& line : message_.Headers)
-        WriteHeader(line);
+    for (const QString& line : message_.Headers) {
+        if (!line.trimmed().isEmpty())  // a blank line would end the header block early
+            WriteHeader(line);
+    }
     if (!message_.Subject.isEmpty())
         WriteHeader(QStringLiteral("Subject: ") + EncodeHeaderText(message_.Subject));
     if (message_.Encoding == TmsMsgEncoding::meMIME)

@@ -15,7 +15,7 @@ TmsMessage BaseMessage()
     message.CC.AddAddress("c@x.org", QString::fromUtf8("Jürgen"));
     message.BCC.AddAddress("hidden@x.org", "");
     message.Subject = "Hello";
-    message.Headers = {"Subject: old", "X-Mailer: KivMail", "Content-Type: multipart/mixed; boundary=1",
+    message.Headers = {"Subject: old", "X-Mailer: KivMail", "", "Content-Type: multipart/mixed; boundary=1",
                        "Content-Type: text/plain", "Date: Tue, 5 Mar 2002 09:07:03 +0100"};
     message.Body = {"Hi,", ".", "bye"};
     return message;
