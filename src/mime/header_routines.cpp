@@ -29,9 +29,11 @@ QString CleanHeaderText(const QString& text)
     return BlankControlChars(DecodeHeaderWords(text)).left(kMaxHeaderText);
 }
 
-// True when `line` is a header named exactly `name` (no colon in `name`).
-bool IsHeaderNamed(const QString& line, const QString& name)
+// True when `line` is a header named exactly `name` (a final colon in `name` is optional).
+bool IsHeaderNamed(const QString& line, QString name)
 {
+    if (name.endsWith(u':'))
+        name.chop(1);
     if (!line.startsWith(name, Qt::CaseInsensitive))
         return false;
     const QStringView rest = QStringView(line).sliced(name.size());

@@ -87,6 +87,7 @@ TEST(GetHeaderListTest, SplitsOutsideQuotesAndJoinsFoldedLines)
                            "CC: a@x.org,", "  \"B: c\" <b@x.org>", "cc: d@x.org"};
     EXPECT_EQ(GetHeaderList(lines, "TO"), QStringList({"\"Doe, John\" <john@x.org>", "jane@x.org"}));
     EXPECT_EQ(GetHeaderList(lines, "CC"), QStringList({"a@x.org", "\"B: c\" <b@x.org>", "d@x.org"}));
+    EXPECT_EQ(GetHeaderList(lines, "cc:").size(), 3);
 }
 
 TEST(DeleteHeaderTest, RemovesFirstOrAllWithContinuations)
