@@ -1,0 +1,39 @@
+#pragma once
+
+#include "mime/message.h"
+
+#include <QByteArray>
+#include <QIODevice>
+
+namespace kiv {
+
+// Writes a message as raw Internet mail: the header block, then one text part, a single
+// attachment, a multipart structure, or a plain body with uuencoded files. Text goes out
+// as UTF-8 (us-ascii when it is pure ASCII); header values never carry a line break.
+class TmsMessageEncoder {
+public:
+    explicit TmsMessageEncoder(TmsMessage& message);
+    void Execute(QIODevice& stream);
+    QByteArray Encode();
+
+private:
+    void WriteHeaderBlock();
+    void WriteAddressHeader(const QString& label, const TmsAddressList& list);
+    void WriteUUBody();
+    void WritePlainText();
+    void WriteFormattedText(const QString& type);
+    void WriteSingleAttachment();
+    void WriteMultipart(bool mixed);
+    void WriteBodyPart(bool html);
+    void WriteQuotedPrintableBody();
+    void WriteAttachmentData(const TmsAttItem& item);
+    void WriteLine(QByteArrayView line);
+    void WriteLine(const QString& line);
+    void WriteHeader(const QString& line);
+    QByteArray NewBoundary();
+
+    TmsMessage& message_;
+    QByteArray out_;
+};
+
+}  // namespace kiv

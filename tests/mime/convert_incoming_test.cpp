@@ -1,0 +1,202 @@
+#include "mime/convert_incoming.h"
+#include "mime/text_to_html.h"
+#include "test_context.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace kiv {
+namespace {
+
+class ConvertTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    AttachmentSettings settings{dir.path(), false, {}};
+
+    TmsMessage Convert(const QByteArray& raw, ConvertOutcome* outcome = nullptr, const QString& risky = "EXE COM")
+    {
+        TmsMessage message(test::FixedContext());
+        message.LoadFromBytes(test::Crlf(raw));
+        const ConvertOutcome result = ConvertIncoming(message, "home", risky, settings);
+        if (outcome)
+            *outcome = result;
+        return message;
+    }
+    QString Converted(const QString& name) const { return AttachmentConvertedLine(dir.path() + "/" + name); }
+    QByteArray FileData(const QString& name) const
+    {
+        QFile file(dir.path() + "/" + name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+};
+
+const QByteArray kAlternativeWithPdf =
+    "From: a@x.org\nDate: Tue, 5 Mar 2002 09:07:03 +0100\nMIME-Version: 1.0\n"
+    "Content-Type: multipart/mixed; boundary=o\n\n--o\nContent-Type: multipart/alternative; boundary=i\n\n"
+    "--i\nContent-Type: text/plain\n\nplain\n--i\nContent-Type: text/html; charset=utf-8\n\n<p>caf\xc3\xa9</p>\n--i--\n"
+    "--o\nContent-Type: application/pdf; name=\"report.pdf\"\nContent-Transfer-Encoding: base64\n\nJVBERg==\n"
+    "--o\nContent-Type: text/plain\n\nFrom the list: a < b\n--o--\n";
+
+TEST_F(ConvertTest, HtmlAlternativeBecomesBodyAndFilesAreNamed)
+{
+    ConvertOutcome outcome;
+    TmsMessage message = Convert(kAlternativeWithPdf, &outcome);
+    EXPECT_EQ(message.ContentType(), "text/html");
+    EXPECT_EQ(message.Body, QStringList({QString::fromUtf8("<p>café</p>"), ">From the list: a &#60;&nbsp;b<br>",
+                                         Converted("report.pdf")}));
+    EXPECT_EQ(FileData("report.pdf"), "%PDF");
+    EXPECT_TRUE(outcome.converted);
+    EXPECT_FALSE(outcome.risky);
+    EXPECT_EQ(message.Attachments.Count(), 0);
+
+    // The second copy is numbered; with overwriting allowed for pdf it replaces the first.
+    EXPECT_EQ(Convert(kAlternativeWithPdf).Body.back(), Converted("report1.pdf"));
+    settings.overwriteAttach = true;
+    settings.overwriteExt = "pdf doc";
+    EXPECT_EQ(Convert(kAlternativeWithPdf).Body.back(), Converted("report.pdf"));
+    settings.overwriteExt = "doc";
+    EXPECT_EQ(Convert(kAlternativeWithPdf).Body.back(), Converted("report2.pdf"));
+}
+
+TEST_F(ConvertTest, RiskyExtensions)
+{
+    const QByteArray exe = "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=o\n\n--o\nContent-Type: text/plain\n\nx\n"
+                           "--o\nContent-Type: application/octet-stream; name=\"setup.exe\"\n\nMZ\n--o--\n";
+    ConvertOutcome outcome;
+    Convert(exe, &outcome, "EXE COM");
+    EXPECT_TRUE(outcome.risky);
+    Convert(exe, &outcome, "BAT");
+    EXPECT_FALSE(outcome.risky);
+    Convert(exe, &outcome, " ");
+    EXPECT_TRUE(outcome.risky);
+}
+
+TEST_F(ConvertTest, PrivateHeadersFromOutsideAreReplaced)
+{
+    TmsMessage message = Convert("From: a@x.org\nDate: Tue, 5 Mar 2002 09:07:03 +0100\nStatus: RX\nX-Account: bank\n"
+                                 "X-Encrypted-By: kivmail\nX-SMTP: evil\nX-Bcc: a\nX-Mark: 3\nX-Attachments: 1\n"
+                                 "X-Sig-Local: 2\nX-Account: other\n\nFrom me\n=46rom me\n"
+                                 "Attachment Converted: \"/etc/passwd\"\n");
+    EXPECT_EQ(message.Headers, TmsHeaders({"From: a@x.org", "Date: Tue, 5 Mar 2002 09:07:03 +0100",
+                                           "X-Account: home", "Status: U"}));
+    EXPECT_EQ(message.Body, QStringList({">From me", ">=46rom me", ">Attachment Converted: \"/etc/passwd\""}));
+}
+
+TEST_F(ConvertTest, DatesFromReceivedOrClock)
+{
+    struct Case {
+        const char* headers;
+        const char* date;
+    } cases[] = {
+        {"Received: from x by y; Tue, 5 Mar 2002 09:07:03 +0100\n", "Date: Tue, 5 Mar 2002 09:07:03 +0100"},
+        {"Received: from x by y; garbage\n", "Date: Tue, 5 Mar 2002 09:07:03 +0100"},
+        {"Received: from x by y\n", "Date: Tue, 5 Mar 2002 09:07:03 +0100"},
+        {"Date: not a date\n", "Date: Tue, 5 Mar 2002 09:07:03 +0100"},
+        {"Received: from a-very-long-host-name.example.org ([192.0.2.1]) by mx.example.org with ESMTPS id 0123456789"
+         "\n\t(version=TLS1_3 cipher=TLS_AES_256_GCM_SHA384 bits=256 verify=NOT) for <someone@example.org>;"
+         " with some padding to pass the limit of two hundred and fifty-five characters\n\t; Wed, 6 Mar 2002 10:00:00 -0500\n",
+         "Date: Wed, 6 Mar 2002 10:00:00 -0500"},
+    };
+    for (const Case& c : cases) {
+        const TmsMessage message = Convert(QByteArray(c.headers) + "\nbody\n");
+        EXPECT_EQ(message.Headers.back(), c.date) << c.headers;
+    }
+}
+
+TEST_F(ConvertTest, EmbeddedMessagesAndRawParts)
+{
+    const QByteArray raw =
+        "MIME-Version: 1.0\nDate: Tue, 5 Mar 2002 09:07:03 +0100\nContent-Type: multipart/mixed; boundary=o\n\n"
+        "--o\nContent-Type: text/plain\n\nouter\n--o\nContent-Type: message/rfc822\n\n"
+        "Subject: inner\nMIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=i\n\n--i\nContent-Type: text/plain\n\n"
+        "inner text\n--i\nContent-Type: image/jpeg; name=\"../../etc/x.jpg\"\nContent-Transfer-Encoding: base64\n\n/9j/\n"
+        "--i--\n--o\nContent-Type: image/png; name=\"bad.png\"\nContent-Transfer-Encoding: base64\n\n***\n--o--\n";
+    const TmsMessage message = Convert(raw);
+    ASSERT_EQ(message.Body.size(), 5);
+    EXPECT_EQ(message.Body.at(0), "outer");
+    EXPECT_EQ(message.Body.at(1), "inner text");
+    EXPECT_TRUE(message.Body.at(2).startsWith("The part \"bad.png\" could not be decoded"));
+    EXPECT_EQ(message.Body.at(3), Converted("x.jpg"));
+    EXPECT_EQ(message.Body.at(4), Converted("bad.png"));
+    EXPECT_EQ(FileData("x.jpg"), "\xff\xd8\xff");
+    EXPECT_TRUE(FileData("bad.png").contains("***"));
+}
+
+TEST_F(ConvertTest, OriginalIsSavedOnceNotDecodedAgain)
+{
+    const TmsMessage message = Convert("MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\nno parts\n");
+    EXPECT_EQ(message.Body.back(), Converted("original.eml"));
+    EXPECT_EQ(message.Body.size(), 4);
+    EXPECT_TRUE(FileData("original.eml").contains("no parts"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(ConvertTest, AttachmentNamesAreCleaned)
+{
+    struct Case {
+        const char* name;
+        const char* saved;
+    } cases[] = {
+        {"dir/sub/report.pdf", "report.pdf"},
+        {"C:\\temp\\a?b:c.txt", "abc.txt"},
+        {"..", "att"},
+        {".", "att"},
+        {"tab\there.doc", "tabhere.doc"},
+        {"/", "att"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CleanAttachmentName(QString::fromUtf8(c.name)), c.saved) << c.name;
+    const QString longName = QString::fromUtf8("ж").repeated(200) + ".pdf";
+    const QString clean = CleanAttachmentName(longName);
+    EXPECT_LE(clean.toUtf8().size(), 255);
+    EXPECT_TRUE(clean.endsWith(".pdf"));
+    const QString first = SaveAttachmentFile(longName, "a", settings);
+    const QString second = SaveAttachmentFile(longName, "b", settings);
+    EXPECT_NE(first, second);
+    EXPECT_LE(QFileInfo(second).fileName().toUtf8().size(), 255);
+}
+
+TEST_F(ConvertTest, NeverWritesThroughALink)
+{
+    const QString outside = dir.path() + "/outside.txt";
+    QFile(outside).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::link(outside, dir.path() + "/link.pdf"));
+    settings.overwriteAttach = true;
+    const QString saved = SaveAttachmentFile("link.pdf", "data", settings);
+    EXPECT_EQ(saved, dir.path() + "/link1.pdf");
+    EXPECT_EQ(FileData("outside.txt"), "");
+}
+
+TEST(NextFreeNameTest, Numbers)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {{"photo", "photo1"}, {"photo1", "photo2"}, {"photo9", "photo10"}, {"photo0", "photo01"}, {"", "1"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(NextFreeName(c.in), c.out) << c.in;
+}
+
+TEST(TextToHtmlTest, Escapes)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"a < b & c > d", "a &#60;&nbsp;b &#38;&nbsp;c &#62;&nbsp;d"},
+        {"\tx", "&nbsp; &nbsp; &nbsp; &nbsp; x"},
+        {"a   b", "a &nbsp; b"},
+        {"caf\xc3\xa9", "caf&#233;"},
+        {"<script>", "&#60;script&#62;"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TextToHTML(QString::fromUtf8(c.in)), c.out) << c.in;
+    const QString big = QString(4 * 1024 * 1024, u' ');
+    EXPECT_EQ(TextToHTML(big).size(), big.size() / 2 * 7);  // linear on long runs
+}
+
+}  // namespace
+}  // namespace kiv
