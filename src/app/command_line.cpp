@@ -1,17 +1,12 @@
 #include "app/command_line.h"
 
+#include "app/paths.h"
+
 #include <QDir>
 #include <QStandardPaths>
 
 namespace kiv {
 namespace {
-
-QString WithSlash(QString dir)
-{
-    if (!dir.endsWith(u'/'))
-        dir += u'/';
-    return dir;
-}
 
 bool IsSwitch(const QString& param, QChar letter)
 {
@@ -22,7 +17,7 @@ bool IsSwitch(const QString& param, QChar letter)
 
 QString DefaultDataRoot()
 {
-    return WithSlash(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    return WithTrailingSlash(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
 
 CommandLine ParseCommandLine(const QStringList& arguments)
@@ -48,7 +43,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         return line;
     }
     line.homeGiven = !home.isNull();
-    line.dataRoot = line.homeGiven ? WithSlash(QDir::cleanPath(QDir::current().absoluteFilePath(home))) : DefaultDataRoot();
+    line.dataRoot = line.homeGiven ? WithTrailingSlash(QDir::cleanPath(QDir::current().absoluteFilePath(home))) : DefaultDataRoot();
     return line;
 }
 

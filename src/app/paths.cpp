@@ -11,13 +11,6 @@ bool IsRelative(const QString& path)
     return !path.contains(u':') && !path.startsWith(u'/');
 }
 
-QString WithSlash(QString dir)
-{
-    if (!dir.endsWith(u'/'))
-        dir += u'/';
-    return dir;
-}
-
 // The entry of `dir` named `name` without regard to case; exact matches win.
 QString MatchEntry(const QString& dir, const QString& name)
 {
@@ -33,14 +26,21 @@ QString MatchEntry(const QString& dir, const QString& name)
 
 }  // namespace
 
+QString WithTrailingSlash(QString dir)
+{
+    if (!dir.endsWith(u'/'))
+        dir += u'/';
+    return dir;
+}
+
 QString ExpandPath(const QString& path, const QString& dataRoot)
 {
     QString p = path.trimmed();
     p.replace(u'\\', u'/');
     if (p.isEmpty())
-        return WithSlash(QDir::fromNativeSeparators(dataRoot));
+        return WithTrailingSlash(QDir::fromNativeSeparators(dataRoot));
     if (IsRelative(p))
-        return WithSlash(QDir::fromNativeSeparators(dataRoot)) + p;
+        return WithTrailingSlash(QDir::fromNativeSeparators(dataRoot)) + p;
     return p;
 }
 
@@ -49,12 +49,12 @@ QString ExpandDir(const QString& path, const QString& dataRoot)
     QString dir = ExpandPath(path, dataRoot);
     while (dir.endsWith(QLatin1String("//")))
         dir.chop(1);
-    return WithSlash(dir);
+    return WithTrailingSlash(dir);
 }
 
 QString ResolveNoCase(const QString& dir, const QString& relative)
 {
-    QString current = WithSlash(dir);
+    QString current = WithTrailingSlash(dir);
     const QStringList parts = QString(relative).replace(u'\\', u'/').split(u'/', Qt::SkipEmptyParts);
     for (qsizetype i = 0; i < parts.size(); ++i) {
         current += MatchEntry(current, parts[i]);

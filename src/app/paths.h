@@ -4,6 +4,9 @@
 
 namespace kiv {
 
+// The folder path with exactly one "/" added when it has none at the end.
+QString WithTrailingSlash(QString dir);
+
 // Paths in settings may use "\" or "/" and may be relative to the data root. A path with no
 // drive colon that does not start with a separator is relative to the data root.
 QString ExpandPath(const QString& path, const QString& dataRoot);
