@@ -134,7 +134,7 @@ service anvil {
   chroot =
 }
 CONF
-dovecot -c "$dc/dovecot.conf" || fail "dovecot did not start; see $state/dovecot.log"
+dovecot -c "$dc/dovecot.conf" </dev/null >>"$state/dovecot-start.log" 2>&1 || fail "dovecot did not start; see $state/dovecot.log"
 
 # --- Postfix ----------------------------------------------------------------------------
 pf="$state/postfix"
@@ -228,7 +228,7 @@ register_instance() {
     postconf -e "alternate_config_directories = ${current:+$current }$pf/etc"
 }
 register_instance
-postfix -c "$pf/etc" start >>"$state/postfix-start.log" 2>&1 || {
+postfix -c "$pf/etc" start </dev/null >>"$state/postfix-start.log" 2>&1 || {
     cat "$state/postfix-start.log" "$state/postfix.log" 2>/dev/null >&2
     fail "postfix did not start"
 }
