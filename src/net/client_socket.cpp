@@ -179,6 +179,9 @@ void TmsClientSocket::AttachSocket(qintptr descriptor) {
         }
         throw EWinsockError(0, text);
     }
+    // Commands and replies alternate in small writes; waiting for acknowledgements between
+    // them would cost a delayed-ACK interval per command.
+    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
 }
 
 void TmsClientSocket::ConfigureTls() {
@@ -465,14 +468,20 @@ void TmsClientSocket::SendDotStream(QIODevice& source, qint64 from) {
         if (n < 0) {
             throw EmsError(QStringLiteral("Cannot read the message: %1").arg(source.errorString()));
         }
-        if (n == 0) {
-            break;
-        }
-        SendBuffer(stuffer.Feed(block.constData(), n));
+        QByteArray wire = stuffer.Feed(block.constData(), n);
         sent += n;
-        Progress(total > 0 ? Percent(sent, total) : -1, sent, -1);
+        const bool last = n == 0 || (!source.isSequential() && source.atEnd());
+        if (last) {
+            wire += stuffer.Finish();  // the end line travels with the last block
+        }
+        SendBuffer(wire);
+        if (n > 0) {
+            Progress(total > 0 ? Percent(sent, total) : -1, sent, -1);
+        }
+        if (last) {
+            return;
+        }
     }
-    SendBuffer(stuffer.Finish());
 }
 
 qint64 TmsClientSocket::ReceiveDotStream(QIODevice& target, qint64 expectedSize) {
