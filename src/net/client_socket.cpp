@@ -373,8 +373,8 @@ QByteArray TmsClientSocket::ReadLine() {
         if (taken >= 0) {
             QByteArray line(begin, lf ? taken - 1 : taken);
             Consume(taken);
-            if (const qsizetype cr = line.indexOf('\r'); cr >= 0) {
-                line.remove(cr, 1);
+            if (line.endsWith('\r')) {
+                line.chop(1);
             }
             if (line.size() > kMaxLineLength) {
                 Close();

@@ -35,7 +35,11 @@ SmtpCapabilities SmtpCapabilities::FromEhloReply(const QStringList& lines) {
     SmtpCapabilities caps;
     caps.extended = true;
     for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QStringList words = lines[i].mid(4).toUpper().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QString text = lines[i].mid(4).toUpper();
+        if (text.startsWith(QLatin1String("AUTH="))) {
+            text[4] = QLatin1Char(' ');  // the form some older servers announce
+        }
+        const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         const QString keyword = words.value(0);
         if (keyword == QLatin1String("AUTH")) {
             caps.authMechanisms = words.mid(1);

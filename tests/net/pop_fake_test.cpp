@@ -102,10 +102,14 @@ TEST_F(PopFakeTest, ASlowServerDoesNotTimeOutWhileBytesKeepComing) {
     Prepare(peer);
     client.SetTimeOut(1);
     client.Login();
+    QList<int> percents;
+    client.OnTransferProgress = [&](int percent, qint64, qint64) { percents << percent; };
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(Retrieve(), "ab\r\n");
     EXPECT_GE(clock.elapsed(), 2000);
+    EXPECT_FALSE(percents.isEmpty());
+    EXPECT_EQ(percents.count(-1), percents.size()) << "a RETR reply without a size gives no percentage";
 }
 
 TEST_F(PopFakeTest, CancelFromAnotherThreadEndsAStalledRetrieval) {

@@ -47,6 +47,8 @@ TEST(SmtpCapabilitiesTest, ReadsTheWholeEhloReply) {
     EXPECT_TRUE(caps.eightBitMime);
     EXPECT_TRUE(caps.smtpUtf8);
 
+    EXPECT_EQ(SmtpCapabilities::FromEhloReply({"250-old.example", "250 AUTH=LOGIN"}).authMechanisms,
+              QStringList{"LOGIN"});
     const SmtpCapabilities bare = SmtpCapabilities::FromEhloReply({"250 mail.example"});
     EXPECT_TRUE(bare.authMechanisms.isEmpty());
     EXPECT_FALSE(bare.startTls);
