@@ -1,6 +1,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <thread>
 
 #include "error_text.h"
@@ -112,6 +113,7 @@ TEST_F(PopFakeTest, ASlowServerDoesNotTimeOutWhileBytesKeepComing) {
     EXPECT_EQ(percents.count(-1), percents.size()) << "a RETR reply without a size gives no percentage";
 }
 
+// The dialogue runs on a worker thread, as in the program; Stop comes from the test's thread.
 TEST_F(PopFakeTest, CancelFromAnotherThreadEndsAStalledRetrieval) {
     FakePeer peer([](FakeConnection& c) {
         ServeLogin(c, 1);
@@ -121,16 +123,27 @@ TEST_F(PopFakeTest, CancelFromAnotherThreadEndsAStalledRetrieval) {
     });
     Prepare(peer);
     client.SetTimeOut(60);
-    client.Login();
-    std::thread canceler([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        client.Cancel();
+    std::atomic<bool> retrieving{false};
+    QString error;
+    qint64 waited = 0;
+    std::thread worker([&] {
+        QElapsedTimer clock;
+        error = test::ErrorText<EmsException>([&] {
+            client.Login();
+            client.OnTransferProgress = [&](int, qint64, qint64) { retrieving = true; };
+            clock.start();
+            Retrieve();
+        });
+        waited = clock.elapsed();
     });
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_EQ(test::ErrorText<EmsCanceledError>([&] { Retrieve(); }), QStringLiteral("Operation has been canceled"));
-    canceler.join();
-    EXPECT_LT(clock.elapsed(), 1500);
+    for (int i = 0; i < 500 && !retrieving; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    client.Cancel();
+    worker.join();
+    EXPECT_EQ(error, QStringLiteral("Operation has been canceled"));
+    EXPECT_LT(waited, 1500);
     EXPECT_FALSE(client.IsOpen());
 }
 
