@@ -177,6 +177,7 @@ void TmsClientSocket::AttachSocket(qintptr descriptor) {
             std::lock_guard lock(descriptorLock_);
             descriptor_ = -1;
         }
+        CloseNativeSocket(descriptor);
         throw EWinsockError(0, text);
     }
     // Commands and replies alternate in small writes; waiting for acknowledgements between

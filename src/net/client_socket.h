@@ -82,7 +82,8 @@ public:
     // Sends text (UTF-8) and CR LF. Text holding CR, LF or NUL is refused with EmsError.
     void WriteLine(const QString& text);
     void SendBuffer(const QByteArray& data);
-    // One line without its line end; at most 2047 bytes (a longer line raises EmsError).
+    // One line without its line end, at most 2047 bytes (a longer line raises EmsError). A
+    // peer that closes mid-line gives the bytes so far; one that closes first raises EmsError.
     QByteArray ReadLine();
     int ReadReply(QString& reply);
     // Reads a reply whose lines carry "-" after the code up to its last line; returns the code

@@ -128,4 +128,10 @@ void ShutdownNativeSocket(qintptr descriptor) {
     }
 }
 
+void CloseNativeSocket(qintptr descriptor) {
+    if (descriptor >= 0) {
+        ::close(int(descriptor));
+    }
+}
+
 }  // namespace kiv

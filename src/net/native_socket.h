@@ -27,6 +27,7 @@ private:
 
 // Ends both directions of a connected socket without closing its descriptor.
 void ShutdownNativeSocket(qintptr descriptor);
+void CloseNativeSocket(qintptr descriptor);
 
 // Maps an errno value of a socket call onto the socket error table's codes.
 int SocketErrorCodeFromErrno(int error);

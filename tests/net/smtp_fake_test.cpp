@@ -126,10 +126,17 @@ TEST_F(SmtpFakeTest, DataIsDotStuffedAndEndsWithOneFinalLine) {
         c.Send("250 queued\r\n");
     });
     Prepare(peer);
+    QList<int> percents;
+    client.OnTransferProgress = [&](int percent, qint64 bytes, qint64 lines) {
+        percents << percent;
+        EXPECT_EQ(bytes, 24);
+        EXPECT_EQ(lines, -1);
+    };
     client.Login();
     Send("Subject: s\r\n\r\n.\r\n.x\nlast", {QStringLiteral("you@example.test")});
     EXPECT_EQ(peer.Finish(), QString());
     EXPECT_EQ(data, "Subject: s\r\n\r\n..\r\n..x\r\nlast\r\n.\r\n");
+    EXPECT_EQ(percents, QList<int>{100});
 }
 
 TEST_F(SmtpFakeTest, ARefusedRecipientFailsWithTheServerTextUnlessTheHandlerGoesOn) {
