@@ -132,6 +132,10 @@ service auth {
 }
 service anvil {
   chroot =
+  # No growing delay after the tests' deliberate wrong passwords.
+  unix_listener anvil-auth-penalty {
+    mode = 0
+  }
 }
 CONF
 dovecot -c "$dc/dovecot.conf" </dev/null >>"$state/dovecot-start.log" 2>&1 || fail "dovecot did not start; see $state/dovecot.log"
