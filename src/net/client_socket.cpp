@@ -145,22 +145,14 @@ void TmsClientSocket::OpenConnection() {
     for (qsizetype i = 0; i < addresses.size(); ++i) {
         try {
             NativeConnector connector(addresses[i], quint16(port_));
-            {
-                std::lock_guard lock(descriptorLock_);
-                descriptor_ = connector.Descriptor();
-            }
-            try {
-                while (!connector.Wait(kPollMilliseconds)) {
-                    CheckInterrupted();
-                }
-            } catch (...) {
-                std::lock_guard lock(descriptorLock_);
-                descriptor_ = -1;
-                throw;
+            SetCancelHandle(connector.Descriptor());
+            while (!connector.Wait(kPollMilliseconds)) {
+                CheckInterrupted();
             }
             AttachSocket(connector.Release());
             return;
         } catch (const EWinsockError&) {
+            SetCancelHandle(-1);
             if (i + 1 == addresses.size()) {
                 throw;
             }
@@ -168,15 +160,18 @@ void TmsClientSocket::OpenConnection() {
     }
 }
 
+void TmsClientSocket::SetCancelHandle(qintptr descriptor) {
+    std::lock_guard lock(cancelLock_);
+    CloseNativeSocket(cancelHandle_);
+    cancelHandle_ = DuplicateNativeSocket(descriptor);
+}
+
 void TmsClientSocket::AttachSocket(qintptr descriptor) {
     socket_ = std::make_unique<QSslSocket>();
     if (!socket_->setSocketDescriptor(descriptor)) {
         const QString text = socket_->errorString();
         socket_.reset();
-        {
-            std::lock_guard lock(descriptorLock_);
-            descriptor_ = -1;
-        }
+        SetCancelHandle(-1);
         CloseNativeSocket(descriptor);
         throw EWinsockError(0, text);
     }
@@ -255,10 +250,7 @@ void TmsClientSocket::StartTlsHandshake() {
 }
 
 void TmsClientSocket::Close() {
-    {
-        std::lock_guard lock(descriptorLock_);
-        descriptor_ = -1;
-    }
+    SetCancelHandle(-1);
     input_.clear();
     inputPos_ = 0;
     if (socket_) {
@@ -272,8 +264,8 @@ void TmsClientSocket::Close() {
 
 void TmsClientSocket::Cancel() {
     canceled_ = true;
-    std::lock_guard lock(descriptorLock_);
-    ShutdownNativeSocket(descriptor_);
+    std::lock_guard lock(cancelLock_);
+    ShutdownNativeSocket(cancelHandle_);
 }
 
 void TmsClientSocket::CheckInterrupted() {

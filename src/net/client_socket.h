@@ -119,6 +119,7 @@ private:
     void OpenConnection();
     QList<QHostAddress> ResolveHost() const;
     void AttachSocket(qintptr descriptor);
+    void SetCancelHandle(qintptr descriptor);
     void ConfigureTls();
     void WaitForHandshake();
     void CheckPinnedCertificate();
@@ -147,8 +148,10 @@ private:
     bool peerClosed_ = false;
 
     std::atomic<bool> canceled_{false};
-    std::mutex descriptorLock_;  // guards descriptor_ between Cancel and the owner thread
-    qintptr descriptor_ = -1;
+    // A duplicate of the connection's descriptor, for Cancel: shutting it down breaks the
+    // owner's wait, and as it is our own it never names a socket Qt has already closed.
+    std::mutex cancelLock_;
+    qintptr cancelHandle_ = -1;
 };
 
 }  // namespace kiv

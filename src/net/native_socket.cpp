@@ -134,4 +134,8 @@ void CloseNativeSocket(qintptr descriptor) {
     }
 }
 
+qintptr DuplicateNativeSocket(qintptr descriptor) {
+    return descriptor >= 0 ? ::fcntl(int(descriptor), F_DUPFD_CLOEXEC, 0) : -1;
+}
+
 }  // namespace kiv

@@ -28,6 +28,8 @@ private:
 // Ends both directions of a connected socket without closing its descriptor.
 void ShutdownNativeSocket(qintptr descriptor);
 void CloseNativeSocket(qintptr descriptor);
+// A second descriptor for the same socket (-1 for -1).
+qintptr DuplicateNativeSocket(qintptr descriptor);
 
 // Maps an errno value of a socket call onto the socket error table's codes.
 int SocketErrorCodeFromErrno(int error);
