@@ -1,5 +1,7 @@
 #include "net/pop_client.h"
 
+#include <algorithm>
+
 #include "net/errors.h"
 #include "net/sasl.h"
 

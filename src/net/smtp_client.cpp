@@ -1,6 +1,7 @@
 #include "net/smtp_client.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "net/errors.h"
 #include "net/sasl.h"
