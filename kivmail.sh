@@ -19,7 +19,13 @@ install_missing_packages() {
     local sudo=""
     [ "$(id -u)" -eq 0 ] || sudo="sudo"
     $sudo apt-get update -qq
+    # The test mail servers run as private instances: keep the system's own copies unconfigured and stopped.
+    echo "postfix postfix/main_mailer_type select No configuration" | $sudo debconf-set-selections
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    if printf '%s\n' "${missing[@]}" | grep -qx dovecot-core; then
+        $sudo systemctl disable --now dovecot.service dovecot.socket >/dev/null 2>&1 ||
+            $sudo service dovecot stop >/dev/null 2>&1 || true
+    fi
 }
 
 configure_and_build() {

@@ -1,0 +1,78 @@
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include "net/errors.h"
+#include "net/line_stream.h"
+#include "net/temp_file_stream.h"
+#include "net/time_counter.h"
+
+namespace kiv {
+namespace {
+
+TEST(TLineStreamTest, SplitsAtEveryKindOfLineEndAndMarksTheEnd) {
+    TLineStream stream(QByteArray("a\r\nb\nc\rd\r\n\r\nlast"));
+    const QList<QByteArray> expected = {"a", "b", "c", "d", "", "last"};
+    for (const QByteArray& line : expected) {
+        EXPECT_EQ(stream.NextLine(), line);
+        EXPECT_FALSE(stream.EndOfData());
+    }
+    EXPECT_EQ(stream.NextLine(), TLineStream::EndMarker());
+    EXPECT_TRUE(stream.EndOfData());
+    stream.Rewind();
+    EXPECT_FALSE(stream.EndOfData());
+    EXPECT_EQ(stream.NextLine(), "a");
+}
+
+TEST(TLineStreamTest, ReturnsLinesLongerThanOneBlockWhole) {
+    const QByteArray longLine(3 * TLineStream::BlockSize + 5, 'x');
+    TLineStream stream(longLine + "\r\nshort\r\n");
+    EXPECT_EQ(stream.NextLine(), longLine);
+    EXPECT_EQ(stream.NextLine(), "short");
+    EXPECT_EQ(stream.NextLine(), TLineStream::EndMarker());
+}
+
+TEST(TmsTempFileStreamTest, IsAFreshFileDeletedWithTheStream) {
+    QString path;
+    {
+        TmsTempFileStream stream;
+        path = stream.fileName();
+        EXPECT_TRUE(QFileInfo(path).fileName().startsWith(QLatin1String("ms")));
+        EXPECT_EQ(stream.write("data"), 4);
+        EXPECT_TRUE(stream.seek(0));
+        EXPECT_EQ(stream.readAll(), "data");
+        EXPECT_TRUE(QFile::exists(path));
+    }
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(TmsTimeCounterTest, TimesOutAfterTheGivenSecondsAndRestartClearsIt) {
+    TmsTimeCounter counter(1);
+    counter.Start();
+    EXPECT_FALSE(counter.TimedOut());
+    EXPECT_EQ(counter.Remaining(), 1);
+    QThread::msleep(1050);
+    EXPECT_TRUE(counter.TimedOut());
+    EXPECT_EQ(counter.Remaining(), 0);
+    counter.Start();
+    EXPECT_TRUE(counter.TimedOut()) << "Start keeps the flag";
+    counter.Restart();
+    EXPECT_FALSE(counter.TimedOut());
+    counter.Stop();
+    QThread::msleep(1050);
+    EXPECT_FALSE(counter.TimedOut()) << "a stopped counter does not run out";
+}
+
+TEST(SocketErrorTest, TextsFollowTheClassicTable) {
+    EXPECT_EQ(EWinsockError(10061).Message(), QStringLiteral("[10061] Connection refused"));
+    EXPECT_EQ(EWinsockError(11001).Message(), QStringLiteral("[11001] Host not found"));
+    EXPECT_EQ(EWinsockError(10013).Message(), QStringLiteral("[10013] Permission denied."));
+    EXPECT_EQ(EWinsockError(12345).Message(), QStringLiteral("Winsock error no 12345"));
+    EXPECT_EQ(EmsTimedOutError().Message(), QStringLiteral("Operation timed out"));
+    EXPECT_EQ(EmsCanceledError().Message(), QStringLiteral("Operation has been canceled"));
+    EXPECT_STREQ(EmsServerError(QStringLiteral("-ERR nö")).what(), "-ERR nö");
+}
+
+}  // namespace
+}  // namespace kiv
