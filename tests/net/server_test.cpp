@@ -6,6 +6,8 @@
 #include "net/errors.h"
 #include "net/pop_client.h"
 #include "net/smtp_client.h"
+#include "net/smtp_message.h"
+#include "mime/message.h"
 #include "error_text.h"
 #include "server_env.h"
 
@@ -169,6 +171,33 @@ TEST_F(MailServerTest, OneSessionSendsSeveralMessages) {
     }
     for (const QByteArray& message : messages) {
         EXPECT_TRUE(fetched.contains(message));
+    }
+}
+
+// A message object is encoded and delivered to To, Cc and Bcc; the Bcc address reaches its
+// mailbox but appears in no delivered text.
+TEST_F(MailServerTest, MessageObjectsReachEveryRecipientAndBccStaysHidden) {
+    const int to = 9, cc = 10, bcc = 11;
+    TmsMessage message;
+    message.Sender = {QStringLiteral("Sender"), QStringLiteral("sender@") + env.domain};
+    message.Recipients.AddAddress(env.User(to), QStringLiteral("Tö"));
+    message.CC.AddAddress(env.User(cc), QString());
+    message.BCC.AddAddress(env.User(bcc), QString());
+    message.Subject = QStringLiteral("Grüße aus Köln");
+    message.Body = {QStringLiteral("first"), QStringLiteral("."), QStringLiteral(".. two dots"), QStringLiteral("last")};
+    TmsASMTPClient smtp;
+    SetUpSmtp(smtp, kModes[1], to);
+    SendMailMessage(smtp, message);
+
+    for (const int user : {to, cc, bcc}) {
+        const QList<QByteArray> fetched = FetchAll(user, Security::StartTls, env.pop3Port, 1);
+        ASSERT_EQ(fetched.size(), 1);
+        EXPECT_FALSE(WithoutServerHeaders(fetched[0]).contains(env.User(bcc).toUtf8()));
+        TmsMessage received;
+        received.LoadFromBytes(fetched[0]);
+        EXPECT_EQ(received.Subject, message.Subject);
+        EXPECT_EQ(received.Body, message.Body);
+        EXPECT_EQ(received.Sender.Address, message.Sender.Address);
     }
 }
 
