@@ -171,6 +171,8 @@ void TFrmMain::DockWindows(const Settings& settings)
     messageDock_->setSizes(listFirst ? QList<int>{list, view} : QList<int>{view, list});
     PlaceDock(this, mailboxDock_, p.mbxDocked, p.mbxVisible);
     PlaceDock(this, addressDock_, p.adrDocked, p.adrVisible);
+    resizeDocks({mailboxDock_, addressDock_}, {p.mbxWidth, p.adrWidth}, Qt::Horizontal);
+    resizeDocks({mailboxDock_, addressDock_}, {p.mbxHeight, p.adrHeight}, Qt::Vertical);
 }
 
 void TFrmMain::ShowMainWindow()
