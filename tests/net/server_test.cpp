@@ -10,6 +10,7 @@
 #include "mime/message.h"
 #include "error_text.h"
 #include "server_env.h"
+#include "test_support.h"
 
 namespace kiv {
 namespace {
@@ -33,6 +34,9 @@ const Mode kModes[] = {
 
 class MailServerTest : public ::testing::Test {
 protected:
+    // Host name lookups need the application object, as they have in the program.
+    void SetUp() override { test::CoreApplication(); }
+
     const ServerEnv& env = ServerEnv::Get();
 
     QString HostPort(int port) const { return QStringLiteral("%1:%2").arg(env.host).arg(port); }
