@@ -1,0 +1,216 @@
+#include "store/mailbox_scanner.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
+namespace kiv {
+namespace {
+
+constexpr char kSeparatorNeedle[] = "\nFrom ";
+constexpr size_t kSeparatorNeedleSize = sizeof(kSeparatorNeedle) - 1;
+constexpr char kAttachmentNeedle[] = "\nAttachment Converted:";
+constexpr size_t kAttachmentNeedleSize = sizeof(kAttachmentNeedle) - 1;
+constexpr size_t kBufferSize = size_t{4} << 20;
+
+// A window on the file: bytes [0, size) of the buffer lie at file offset base.
+class FileWindow {
+public:
+    explicit FileWindow(int fd) : fd_(fd), buffer_(kBufferSize) {}
+
+    const char* data() const { return buffer_.data(); }
+    size_t size() const { return size_; }
+    qint64 base() const { return base_; }
+    bool atEnd() const { return eof_; }
+    bool full() const { return size_ == buffer_.size(); }
+    const QString& error() const { return error_; }
+
+    // Drops the bytes before `keepFrom` and reads more; false when nothing more came.
+    bool Refill(size_t keepFrom)
+    {
+        std::memmove(buffer_.data(), buffer_.data() + keepFrom, size_ - keepFrom);
+        size_ -= keepFrom;
+        base_ += static_cast<qint64>(keepFrom);
+        const size_t before = size_;
+        while (!eof_ && size_ < buffer_.size()) {
+            const ssize_t got = ::read(fd_, buffer_.data() + size_, buffer_.size() - size_);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                error_ = QString::fromLocal8Bit(std::strerror(errno));
+            if (got <= 0) {
+                eof_ = true;
+                break;
+            }
+            size_ += static_cast<size_t>(got);
+        }
+        return size_ > before;
+    }
+
+private:
+    int fd_;
+    std::vector<char> buffer_;
+    size_t size_ = 0;
+    qint64 base_ = 0;
+    bool eof_ = false;
+    QString error_;
+};
+
+const char* Find(const char* from, const char* to, const char* needle, size_t needleSize)
+{
+    if (to <= from)
+        return nullptr;
+    return static_cast<const char*>(memmem(from, static_cast<size_t>(to - from), needle, needleSize));
+}
+
+bool IsBlankLine(const char* from, const char* to)
+{
+    for (; from < to; ++from) {
+        if (static_cast<unsigned char>(*from) > ' ')
+            return false;
+    }
+    return true;
+}
+
+bool StartsWith(const char* from, const char* to, const char* prefix, size_t prefixSize)
+{
+    return static_cast<size_t>(to - from) >= prefixSize && std::memcmp(from, prefix, prefixSize) == 0;
+}
+
+class Scanner {
+public:
+    Scanner(int fd, const MailboxScanner::Visitor& visit) : window_(fd), visit_(visit) {}
+
+    bool Run()
+    {
+        std::optional<size_t> start = FindFirstSeparator();
+        while (start) {
+            if (!ScanMessage(*start, &start))
+                break;
+        }
+        return window_.error().isEmpty();
+    }
+
+    const QString& error() const { return window_.error(); }
+
+private:
+    std::optional<size_t> FindFirstSeparator()
+    {
+        while (window_.size() < kSeparatorNeedleSize && window_.Refill(0)) {
+        }
+        if (StartsWith(window_.data(), window_.data() + window_.size(), "From ", 5))
+            return 0;
+        for (;;) {
+            const char* begin = window_.data();
+            const char* found = Find(begin, begin + window_.size(), kSeparatorNeedle, kSeparatorNeedleSize);
+            if (found)
+                return static_cast<size_t>(found - begin) + 1;
+            const size_t size = window_.size();
+            if (!window_.Refill(size > kSeparatorNeedleSize ? size - kSeparatorNeedleSize : 0))
+                return std::nullopt;
+        }
+    }
+
+    // Reads the header block of the message at `start`; gives the position where the
+    // header ends and, when the header runs into the next separator line, that position.
+    size_t ReadHeader(size_t& start, std::optional<size_t>* nextSeparator)
+    {
+        size_t lineStart = start;
+        message_.hasBlankLine = false;
+        message_.hasAttachments = false;
+        for (;;) {
+            const char* begin = window_.data();
+            const char* end = begin + window_.size();
+            const char* newline = static_cast<const char*>(std::memchr(begin + lineStart, '\n', end - (begin + lineStart)));
+            if (!newline && !window_.atEnd() && !(start == 0 && window_.full())) {
+                window_.Refill(start);
+                lineStart -= start;
+                start = 0;
+                continue;
+            }
+            const char* lineEnd = newline ? newline : end;
+            const char* line = begin + lineStart;
+            if (lineStart != start) {
+                if (IsBlankLine(line, lineEnd)) {
+                    message_.hasBlankLine = lineEnd > line || newline;
+                    return lineStart;
+                }
+                if (StartsWith(line, lineEnd, "From ", 5)) {
+                    *nextSeparator = lineStart;
+                    return lineStart;
+                }
+                if (StartsWith(line, lineEnd, kAttachmentNeedle + 1, kAttachmentNeedleSize - 1))
+                    message_.hasAttachments = true;
+            }
+            if (!newline || lineStart - start > static_cast<size_t>(MailboxScanner::kMaxHeader))
+                return static_cast<size_t>(lineEnd - begin);
+            lineStart = static_cast<size_t>(newline - begin) + 1;
+        }
+    }
+
+    // Finds the separator that follows the body starting at `from`; empty at the end of file.
+    std::optional<size_t> FindBodyEnd(size_t from)
+    {
+        size_t searchFrom = from > 0 ? from - 1 : 0;
+        for (;;) {
+            const char* begin = window_.data();
+            const char* end = begin + window_.size();
+            const char* found = Find(begin + searchFrom, end, kSeparatorNeedle, kSeparatorNeedleSize);
+            const char* limit = found ? found : end;
+            if (!message_.hasAttachments)
+                message_.hasAttachments = Find(begin + searchFrom, limit, kAttachmentNeedle, kAttachmentNeedleSize) != nullptr;
+            if (found)
+                return static_cast<size_t>(found - begin) + 1;
+            const size_t size = window_.size();
+            const size_t keep = size > kAttachmentNeedleSize ? size - kAttachmentNeedleSize : 0;
+            if (!window_.Refill(keep))
+                return std::nullopt;
+            searchFrom = 0;
+        }
+    }
+
+    bool ScanMessage(size_t start, std::optional<size_t>* next)
+    {
+        message_.number += 1;
+        message_.offset = window_.base() + static_cast<qint64>(start);
+        std::optional<size_t> nextSeparator;
+        const size_t headerEnd = ReadHeader(start, &nextSeparator);
+        message_.header.resize(static_cast<qsizetype>(headerEnd - start));
+        std::memcpy(message_.header.data(), window_.data() + start, headerEnd - start);
+        if (!nextSeparator)
+            nextSeparator = FindBodyEnd(headerEnd);
+        const qint64 endOffset = window_.base() + static_cast<qint64>(nextSeparator ? *nextSeparator : window_.size());
+        message_.length = endOffset - message_.offset;
+        *next = nextSeparator;
+        return visit_(message_);
+    }
+
+    FileWindow window_;
+    const MailboxScanner::Visitor& visit_;
+    ScannedMessage message_;
+};
+
+}  // namespace
+
+bool MailboxScanner::Scan(const QString& path, const Visitor& visit, QString* error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (error)
+            *error = QStringLiteral("Cannot read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    Scanner scanner(fd, visit);
+    const bool ok = scanner.Run();
+    ::close(fd);
+    if (!ok && error)
+        *error = QStringLiteral("Cannot read %1: %2").arg(path, scanner.error());
+    return ok;
+}
+
+}  // namespace kiv

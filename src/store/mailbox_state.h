@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+namespace kiv {
+
+// The [State] counts of a mailbox's ".dat" file; -1 stands for a missing value.
+struct MailboxState {
+    bool updated = false;  // entries were appended to the ".idx" while the mailbox was closed
+    int global = -1;       // message counter: the highest message number in the file
+    int total = -1;        // listed messages
+    int unread = -1;       // unread listed messages
+};
+
+MailboxState ReadMailboxState(const QString& datPath);
+
+// Writes Total, and Global and Unread when they are not -1. Errors are ignored: the next
+// open then rebuilds or trusts the previous files.
+void WriteMailboxState(const QString& datPath, int total, int global, int unread);
+
+// After a save of the index: Updated off, Global and Total as given.
+void WriteSavedIndexState(const QString& datPath, int global, int total);
+
+void WriteUpdatedFlag(const QString& datPath, bool updated);
+
+}  // namespace kiv
