@@ -1,6 +1,7 @@
 // kivmail-tool: the mail store and message library from the command line, for people who
 // script their mail and for the benchmarks.
 #include "app/tool/tool_command.h"
+#include "store/tool/mbox_tool.h"
 
 #include <QCoreApplication>
 
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr std::array<kiv::ToolCommand, 0> kCommands{};
+constexpr std::array kCommands{kiv::kMboxCommand};
 
 void PrintHelp(QTextStream& out)
 {
