@@ -174,21 +174,43 @@ private:
     QByteArray buffer_;
 };
 
-bool CopyRange(int from, qint64 offset, qint64 length, OutputFile& out, std::vector<char>& block)
-{
-    while (length > 0) {
-        const size_t want = static_cast<size_t>(std::min<qint64>(length, static_cast<qint64>(block.size())));
-        const ssize_t got = ::pread(from, block.data(), want, offset);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        out.Write(block.data(), static_cast<size_t>(got));
-        offset += got;
-        length -= got;
+// Reads the mailbox file front to back in large blocks; ranges are asked for in file order.
+class SourceFile {
+public:
+    explicit SourceFile(int fd) : fd_(fd), block_(kCopyBlock * 4) {}
+
+    bool Copy(qint64 offset, qint64 length, OutputFile& out)
+    {
+        while (length > 0) {
+            if (offset < start_ || offset >= start_ + size_) {
+                if (!Fill(offset))
+                    return false;
+            }
+            const qint64 available = std::min(length, start_ + size_ - offset);
+            out.Write(block_.data() + (offset - start_), static_cast<size_t>(available));
+            offset += available;
+            length -= available;
+        }
+        return true;
     }
-    return true;
-}
+
+private:
+    bool Fill(qint64 offset)
+    {
+        ssize_t got = -1;
+        do {
+            got = ::pread(fd_, block_.data(), block_.size(), offset);
+        } while (got < 0 && errno == EINTR);
+        start_ = offset;
+        size_ = std::max<qint64>(got, 0);
+        return got > 0;
+    }
+
+    int fd_;
+    std::vector<char> block_;
+    qint64 start_ = 0;
+    qint64 size_ = 0;
+};
 
 bool RenameFile(const QString& from, const QString& to)
 {
@@ -241,7 +263,7 @@ CompressResult CompressMailbox(const MailboxLocation& box)
     bool copied = true;
     {
         OutputFile out(box.tmp());
-        std::vector<char> block(kCopyBlock);
+        SourceFile from(source);
         const bool scanned = out.ok() && MailboxScanner::Scan(box.mbx(), [&](const ScannedMessage& m) {
             if (deleted.count(m.number) || IsMarkedDeleted(m.header)) {
                 ++result.removed;
@@ -250,7 +272,7 @@ CompressResult CompressMailbox(const MailboxLocation& box)
             const auto found = states.find(m.number);
             const QByteArray header = RewriteHeader(m.header, m.hasBlankLine, found == states.end() ? nullptr : &found->second);
             out.Write(header.constData(), static_cast<size_t>(header.size()));
-            copied = CopyRange(source, m.offset + m.header.size(), m.length - m.header.size(), out, block);
+            copied = from.Copy(m.offset + m.header.size(), m.length - m.header.size(), out);
             ++result.kept;
             return copied;
         });

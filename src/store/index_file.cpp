@@ -101,7 +101,6 @@ std::optional<MailboxIndex> LoadIndex(const MailboxLocation& box, const IndexFor
         return std::nullopt;
     MailboxIndex index;
     index.counter = *counter;
-    index.items.reserve(static_cast<size_t>(lines.size()));
     std::unordered_set<int> seen;
     seen.reserve(static_cast<size_t>(lines.size()));
     for (const QString& line : lines) {

@@ -4,6 +4,7 @@
 #include "store/mailbox_location.h"
 
 #include <QDateTime>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -11,7 +12,7 @@ namespace kiv {
 
 // The entries of a mailbox as loaded or rebuilt, in list order.
 struct MailboxIndex {
-    std::vector<IndexItem> items;
+    std::deque<IndexItem> items;  // grows without moving what is there
     int counter = 0;                 // highest message number in the file
     bool compressRecommended = false;
     bool changed = false;

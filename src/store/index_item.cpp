@@ -5,6 +5,8 @@
 #include "store/mailbox_text.h"
 #include "store/private_headers.h"
 
+#include <QTimeZone>
+
 namespace kiv {
 namespace {
 
@@ -130,7 +132,8 @@ HeaderDecoder HeaderDecoder::Default()
         const QDateTime when = QDateTime::fromString(QString::fromLatin1(bytes.trimmed()), Qt::RFC2822Date);
         if (!when.isValid())
             return std::nullopt;
-        return when.toLocalTime();
+        static const QTimeZone local = QTimeZone::systemTimeZone();
+        return when.toTimeZone(local);
     };
     return decoder;
 }

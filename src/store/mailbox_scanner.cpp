@@ -8,6 +8,10 @@
 #include <unistd.h>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace kiv {
 namespace {
 
@@ -60,11 +64,47 @@ private:
     QString error_;
 };
 
-const char* Find(const char* from, const char* to, const char* needle, size_t needleSize)
+bool IsMarkerAt(const char* at, const char* to, const char* needle, size_t needleSize)
 {
-    if (to <= from)
-        return nullptr;
-    return static_cast<const char*>(memmem(from, static_cast<size_t>(to - from), needle, needleSize));
+    return static_cast<size_t>(to - at) >= needleSize && std::memcmp(at, needle, needleSize) == 0;
+}
+
+// The first line end in [from, to) that is followed by a separator line or, when
+// `wantAttachment` is set, by a converted-attachment line; the whole marker must lie
+// before `to`. Sets *attachment for the latter.
+const char* FindMarker(const char* from, const char* to, bool wantAttachment, bool* attachment)
+{
+    const char* p = from;
+    auto check = [&](const char* at) {
+        if (IsMarkerAt(at, to, kSeparatorNeedle, kSeparatorNeedleSize))
+            return true;
+        *attachment = wantAttachment && IsMarkerAt(at, to, kAttachmentNeedle, kAttachmentNeedleSize);
+        return *attachment;
+    };
+#ifdef __SSE2__
+    const __m128i newline = _mm_set1_epi8('\n');
+    const __m128i upperF = _mm_set1_epi8('F');
+    const __m128i upperA = _mm_set1_epi8(wantAttachment ? 'A' : 'F');
+    for (; to - p >= 17; p += 16) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+        const __m128i starts = _mm_or_si128(_mm_cmpeq_epi8(next, upperF), _mm_cmpeq_epi8(next, upperA));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(here, newline), starts)));
+        for (; mask != 0; mask &= mask - 1) {
+            const char* at = p + __builtin_ctz(mask);
+            if (check(at))
+                return at;
+        }
+    }
+#endif
+    for (; p < to; ++p) {
+        p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(to - p)));
+        if (!p)
+            return nullptr;
+        if (check(p))
+            return p;
+    }
+    return nullptr;
 }
 
 bool IsBlankLine(const char* from, const char* to)
@@ -104,9 +144,10 @@ private:
         }
         if (StartsWith(window_.data(), window_.data() + window_.size(), "From ", 5))
             return 0;
+        bool attachment = false;
         for (;;) {
             const char* begin = window_.data();
-            const char* found = Find(begin, begin + window_.size(), kSeparatorNeedle, kSeparatorNeedleSize);
+            const char* found = FindMarker(begin, begin + window_.size(), false, &attachment);
             if (found)
                 return static_cast<size_t>(found - begin) + 1;
             const size_t size = window_.size();
@@ -159,12 +200,15 @@ private:
         for (;;) {
             const char* begin = window_.data();
             const char* end = begin + window_.size();
-            const char* found = Find(begin + searchFrom, end, kSeparatorNeedle, kSeparatorNeedleSize);
-            const char* limit = found ? found : end;
-            if (!message_.hasAttachments)
-                message_.hasAttachments = Find(begin + searchFrom, limit, kAttachmentNeedle, kAttachmentNeedleSize) != nullptr;
-            if (found)
+            bool attachment = false;
+            const char* found = FindMarker(begin + searchFrom, end, !message_.hasAttachments, &attachment);
+            if (found && !attachment)
                 return static_cast<size_t>(found - begin) + 1;
+            if (found) {
+                message_.hasAttachments = true;
+                searchFrom = static_cast<size_t>(found - begin) + 1;
+                continue;
+            }
             const size_t size = window_.size();
             const size_t keep = size > kAttachmentNeedleSize ? size - kAttachmentNeedleSize : 0;
             if (!window_.Refill(keep))

@@ -210,7 +210,8 @@ QString ExtractQuoted(const QString& value)
 QString SingleLineText(QString text)
 {
     for (QChar& c : text) {
-        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == QChar::LineSeparator || u == QChar::ParagraphSeparator)
             c = u' ';
     }
     return text;
