@@ -145,7 +145,8 @@ QByteArray BuildStoredText(const QByteArray& messageText)
         QByteArrayList rest = lines;
         ExtractHeaders(headers, rest);
         const QString sender = ExtractAddress(QString::fromUtf8(HeaderValue(QByteArrayLiteral("From:"), headers)));
-        lines.prepend("From " + sender.toUtf8() + ' ' + HeaderValue(QByteArrayLiteral("Date:"), headers));
+        const QByteArray date = HeaderValue(QByteArrayLiteral("Date:"), headers);
+        lines.prepend(SingleLineBytes("From " + sender.toUtf8() + ' ' + date));
     }
     QByteArray text;
     text.reserve(messageText.size() + lines.size() + 128);

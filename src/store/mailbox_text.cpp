@@ -217,6 +217,11 @@ QString SingleLineText(QString text)
     return text;
 }
 
+QByteArray SingleLineBytes(QByteArray value)
+{
+    return value.replace('\r', ' ').replace('\n', ' ');
+}
+
 bool IsSeparatorLine(const QByteArray& line)
 {
     return line.startsWith("From ");

@@ -52,6 +52,9 @@ QString ExtractQuoted(const QString& value);
 // included) becomes a blank.
 QString SingleLineText(QString text);
 
+// A value copied into a header line that the program writes: CR and LF become blanks.
+QByteArray SingleLineBytes(QByteArray value);
+
 // True when the line is a separator line: its first five characters are exactly "From ".
 bool IsSeparatorLine(const QByteArray& line);
 

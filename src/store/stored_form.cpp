@@ -49,8 +49,8 @@ StoredForm MakeStoredForm(const QByteArray& messageText, const QString& mailerNa
         form.ok = true;
         return form;
     }
-    const QByteArray date = "Date: " + HeaderValue(QByteArrayLiteral("Date:"), headers);
-    const QByteArray encryptedBy = HeaderValue(Header(kEncryptedByHeader), headers);
+    const QByteArray date = "Date: " + SingleLineBytes(HeaderValue(QByteArrayLiteral("Date:"), headers));
+    const QByteArray encryptedBy = SingleLineBytes(HeaderValue(Header(kEncryptedByHeader), headers));
     if (encryptedBy.toLower().contains(kProductTag.data())) {
         QByteArrayList body = lines.mid(1);
         form.bytes = Wrapper({Header(kEncryptedByHeader) + ' ' + encryptedBy, date}, JoinCrLf(body).trimmed());
@@ -65,7 +65,7 @@ StoredForm MakeStoredForm(const QByteArray& messageText, const QString& mailerNa
     std::optional<QByteArray> encrypted = cipher->Encrypt(stored, account, useAccountPassword, &form.error);
     if (!encrypted)
         return form;
-    form.bytes = Wrapper({QByteArray("From:  "), Header(kEncryptedByHeader) + ' ' + mailerName.toUtf8(), date},
+    form.bytes = Wrapper({QByteArray("From:  "), Header(kEncryptedByHeader) + ' ' + SingleLineBytes(mailerName.toUtf8()), date},
                          *encrypted);
     form.ok = true;
     return form;

@@ -36,6 +36,11 @@ TEST_F(StoreTest, StoringEscapesFromLinesAndAddsASeparator)
     ASSERT_TRUE(store.StoreMessage(own, "In").ok);
     EXPECT_TRUE(ReadAll(Box("In").mbx()).endsWith("From someone@x Mon Jan  1 00:00:00 2024\r\nSubject: own\r\n\r\n>From here\r\n"));
     EXPECT_EQ(FindLastIndex(Box("In").mbx()), 2);
+
+    // A lone CR inside a header value never reaches a line the program writes.
+    const StoreResult crafted = store.StoreMessage("From: x@y\r\nDate: now\rInjected: 1\r\n\r\nbody\r\n", "Crafted");
+    ASSERT_TRUE(crafted.ok);
+    EXPECT_TRUE(ReadAll(Box("Crafted").mbx()).startsWith("From x@y now Injected: 1\r\nFrom: x@y\r\n"));
 }
 
 TEST_F(StoreTest, ByteRangesAreTheRealSlicesAfterSeveralStores)
