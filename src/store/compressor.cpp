@@ -4,7 +4,9 @@
 #include "app/text_file.h"
 #include "store/deletion_list.h"
 #include "store/index_item.h"
+#include "store/mailbox_file.h"
 #include "store/mailbox_scanner.h"
+#include "store/recovery.h"
 #include "store/private_headers.h"
 
 #include <QFile>
@@ -228,30 +230,52 @@ void SyncFolder(const QString& folder)
 
 // Puts the new file in place. The index and deletion list are set aside first and only
 // removed once the rename went through; a failed rename puts them back.
+QString SetAside(const QString& path)
+{
+    return path + QStringLiteral(".old");
+}
+
+QStringList Companions(const MailboxLocation& box)
+{
+    return {box.idx(), box.deletions()};
+}
+
 bool Commit(const MailboxLocation& box)
 {
-    const QStringList companions{box.idx(), box.deletions()};
+    const QStringList companions = Companions(box);
     QStringList setAside;
     for (const QString& path : companions) {
-        if (QFileInfo::exists(path) && RenameFile(path, path + QStringLiteral(".old")))
+        if (QFileInfo::exists(path) && RenameFile(path, SetAside(path)))
             setAside.append(path);
     }
     if (!RenameFile(box.tmp(), box.mbx())) {
         for (const QString& path : setAside)
-            RenameFile(path + QStringLiteral(".old"), path);
+            RenameFile(SetAside(path), path);
         return false;
     }
     SyncFolder(box.folder());
     for (const QString& path : setAside)
-        QFile::remove(path + QStringLiteral(".old"));
+        QFile::remove(SetAside(path));
     return true;
 }
 
 }  // namespace
 
+void RecoverInterruptedCompression(const MailboxLocation& box)
+{
+    const bool renamePending = QFileInfo::exists(box.tmp());
+    for (const QString& path : Companions(box)) {
+        if (renamePending && QFileInfo::exists(SetAside(path)) && !QFileInfo::exists(path))
+            RenameFile(SetAside(path), path);
+        QFile::remove(SetAside(path));
+    }
+    QFile::remove(box.tmp());
+}
+
 CompressResult CompressMailbox(const MailboxLocation& box)
 {
     CompressResult result;
+    RecoverInterruptedWrites(box);
     const std::vector<int> deletionList = ReadDeletionList(box.deletions());
     const std::unordered_set<int> deleted(deletionList.begin(), deletionList.end());
     const std::unordered_map<int, OldState> states = ReadOldStates(box.idx());

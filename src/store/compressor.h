@@ -21,6 +21,10 @@ struct CompressResult {
 // next open rebuilds the index. On any failure the mailbox and its files stay as they were.
 CompressResult CompressMailbox(const MailboxLocation& box);
 
+// Tidies up after a compression that was interrupted: when its new file was not yet put in
+// place, the index and deletion list set aside for the rename come back; otherwise they go.
+void RecoverInterruptedCompression(const MailboxLocation& box);
+
 inline const QString kCompressWriteError = QStringLiteral("Error writing file! Check disk space!");
 
 }  // namespace kiv

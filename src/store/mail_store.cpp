@@ -5,6 +5,7 @@
 #include "store/mailbox_password.h"
 #include "store/mailbox_state.h"
 #include "store/mailbox_text.h"
+#include "store/recovery.h"
 #include "store/stored_form.h"
 
 #include <QFile>
@@ -90,6 +91,7 @@ bool MailStore::Open(const QString& name, bool checkProtection)
             return false;
         }
     }
+    RecoverInterruptedWrites(*box);
     if (!CreateEmptyFile(box->mbx())) {
         Report(QStringLiteral("Cannot create the mailbox file %1.").arg(box->mbx()));
         return false;
@@ -180,8 +182,10 @@ StoreResult MailStore::StoreMessage(const QByteArray& messageText, const QString
     }
     std::optional<MailboxLocation> box = MailboxLocation::Resolve(settings_.mailFolder, mailbox, &result.error);
     AppendResult appended;
-    if (box)
-        appended = AppendToFile(box->mbx(), form.bytes);
+    if (box) {
+        RecoverInterruptedWrites(*box);
+        appended = AppendToFile(box->mbx(), form.bytes, true);
+    }
     if (!appended.ok && !options.fallbackToIn) {
         result.error = box ? appended.error : result.error;
         return result;
@@ -189,7 +193,8 @@ StoreResult MailStore::StoreMessage(const QByteArray& messageText, const QString
     if (!appended.ok) {
         const QString reason = box ? appended.error : result.error;
         box = MailboxLocation::Resolve(settings_.mailFolder, kInName);
-        appended = AppendToFile(box->mbx(), form.bytes);
+        RecoverInterruptedWrites(*box);
+        appended = AppendToFile(box->mbx(), form.bytes, true);
         result.fellBackToIn = true;
         result.error = appended.ok ? QStringLiteral("The message could not be stored in %1 (%2); it was put into In.")
                                          .arg(mailbox, reason)
@@ -204,6 +209,7 @@ StoreResult MailStore::StoreMessage(const QByteArray& messageText, const QString
     const MailboxCounts counts = CountAddedMessage(*box, settings_.mailFolder, form.unread);
     AddStoredEntry(*box, form.bytes, result, options.hasAttachments);
     Q_EMIT countsChanged(box->name(), counts.total, counts.unread);
+    FinishAppend(box->mbx());
     if (options.tag)
         Q_EMIT mailboxTagged(box->name());
     return result;

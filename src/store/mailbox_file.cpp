@@ -4,6 +4,7 @@
 #include "store/mailbox_text.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -37,6 +38,11 @@ bool EndsWithLineEnd(int fd, qint64 size)
 {
     char last = '\n';
     return size == 0 || (::pread(fd, &last, 1, size - 1) == 1 && last == '\n');
+}
+
+QString AppendMarker(const QString& path)
+{
+    return path + QStringLiteral(".append");
 }
 
 }  // namespace
@@ -99,9 +105,29 @@ ExtractResult ExtractLines(int number, qint64 offset, const QString& path, QByte
     return result;
 }
 
-AppendResult AppendToFile(const QString& path, const QByteArray& bytes)
+bool RecoverInterruptedAppend(const QString& path)
+{
+    QFile marker(AppendMarker(path));
+    if (!marker.open(QIODevice::ReadOnly))
+        return false;
+    bool ok = false;
+    const qint64 formerSize = marker.readAll().trimmed().toLongLong(&ok);
+    marker.close();
+    if (ok && formerSize >= 0 && QFileInfo(path).size() > formerSize)
+        QFile::resize(path, formerSize);
+    marker.remove();
+    return true;
+}
+
+void FinishAppend(const QString& path)
+{
+    QFile::remove(AppendMarker(path));
+}
+
+AppendResult AppendToFile(const QString& path, const QByteArray& bytes, bool keepNote)
 {
     AppendResult result;
+    RecoverInterruptedAppend(path);
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
         result.error = QStringLiteral("Cannot open %1: %2").arg(path, SystemError());
@@ -113,20 +139,22 @@ AppendResult AppendToFile(const QString& path, const QByteArray& bytes)
     QByteArray data = bytes;
     if (!EndsWithLineEnd(fd, formerSize))
         data.prepend("\r\n");
-    const bool written = sized && ::lseek(fd, formerSize, SEEK_SET) == formerSize &&
+    QFile marker(AppendMarker(path));
+    const bool written = sized && marker.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                         marker.write(QByteArray::number(formerSize)) > 0 && marker.flush() &&
+                         ::lseek(fd, formerSize, SEEK_SET) == formerSize &&
                          WriteAll(fd, data.constData(), static_cast<size_t>(data.size()));
-    if (!written) {
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) {
         result.error = QStringLiteral("Cannot write %1: %2").arg(path, SystemError());
-        if (::ftruncate(fd, formerSize) != 0)
+        if (!QFile::resize(path, formerSize))
             result.error += QStringLiteral(" (the file could not be cut back)");
-        ::close(fd);
-        return result;
     }
-    if (::close(fd) != 0) {
-        result.error = QStringLiteral("Cannot write %1: %2").arg(path, SystemError());
-        ::truncate(QFile::encodeName(path).constData(), formerSize);
+    marker.close();
+    if (!result.error.isEmpty() || !keepNote)
+        marker.remove();
+    if (!result.error.isEmpty())
         return result;
-    }
     result.ok = true;
     result.length = bytes.size();
     result.offset = formerSize + (data.size() - bytes.size());

@@ -42,10 +42,19 @@ struct AppendResult {
     QString error;
 };
 
-// Appends bytes to a file (a mailbox, an index, a deletion list), creating it owner-only when missing. A
-// file whose last line lacks its line end gets one first. When a write fails the file is
-// cut back to its former size, so no partial message stays behind.
-AppendResult AppendToFile(const QString& path, const QByteArray& bytes);
+// Cuts off what an append that was interrupted (the process killed mid-write) left at the
+// end of a file: before writing, an append notes the file's size beside it.
+// True when there was such an append.
+bool RecoverInterruptedAppend(const QString& path);
+
+// Appends bytes to a file (a mailbox, an index, a deletion list), creating it owner-only
+// when missing. A file whose last line lacks its line end gets one first. When a write fails
+// the file is cut back to its former size at once; when the process dies mid-write, on the
+// next append or open. So no partial message stays behind.
+// With `keepNote` the note of the former size stays until FinishAppend, so that an append
+// and the bookkeeping that follows it are undone together when the process dies between.
+AppendResult AppendToFile(const QString& path, const QByteArray& bytes, bool keepNote = false);
+void FinishAppend(const QString& path);
 
 // The stored form of a message text: a separator line in front when the text does not
 // start with one ("From " + sender address + " " + Date value), every later line that

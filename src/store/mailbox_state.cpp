@@ -47,4 +47,12 @@ void WriteUpdatedFlag(const QString& datPath, bool updated)
     ini.Save(datPath);
 }
 
+void ForgetCounter(const QString& datPath)
+{
+    IniFile ini = IniFile::Load(datPath);
+    ini.WriteBool(kState, QStringLiteral("Updated"), false);
+    ini.DeleteKey(kState, QStringLiteral("Global"));
+    ini.Save(datPath);
+}
+
 }  // namespace kiv

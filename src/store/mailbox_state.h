@@ -23,4 +23,8 @@ void WriteSavedIndexState(const QString& datPath, int global, int total);
 
 void WriteUpdatedFlag(const QString& datPath, bool updated);
 
+// After an interrupted append: the appended index lines and the counter can no longer be
+// trusted, so Updated goes off and Global is dropped (it is counted again from the file).
+void ForgetCounter(const QString& datPath);
+
 }  // namespace kiv
