@@ -19,12 +19,14 @@
 #include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
+#include <memory>
 #include <vector>
 
 namespace kiv {
 namespace {
 
 constexpr size_t kCopyBlock = size_t{1} << 20;
+constexpr size_t kReadBlock = size_t{4} << 20;
 
 struct OldState {
     QByteArray statusLine;
@@ -179,7 +181,7 @@ private:
 // Reads the mailbox file front to back in large blocks; ranges are asked for in file order.
 class SourceFile {
 public:
-    explicit SourceFile(int fd) : fd_(fd), block_(kCopyBlock * 4) {}
+    explicit SourceFile(int fd) : fd_(fd), block_(new char[kReadBlock]) {}
 
     bool Copy(qint64 offset, qint64 length, OutputFile& out)
     {
@@ -189,7 +191,7 @@ public:
                     return false;
             }
             const qint64 available = std::min(length, start_ + size_ - offset);
-            out.Write(block_.data() + (offset - start_), static_cast<size_t>(available));
+            out.Write(block_.get() + (offset - start_), static_cast<size_t>(available));
             offset += available;
             length -= available;
         }
@@ -201,7 +203,7 @@ private:
     {
         ssize_t got = -1;
         do {
-            got = ::pread(fd_, block_.data(), block_.size(), offset);
+            got = ::pread(fd_, block_.get(), kReadBlock, offset);
         } while (got < 0 && errno == EINTR);
         start_ = offset;
         size_ = std::max<qint64>(got, 0);
@@ -209,7 +211,7 @@ private:
     }
 
     int fd_;
-    std::vector<char> block_;
+    std::unique_ptr<char[]> block_;  // left uninitialised
     qint64 start_ = 0;
     qint64 size_ = 0;
 };

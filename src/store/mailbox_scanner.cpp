@@ -6,7 +6,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
-#include <vector>
+#include <algorithm>
+#include <memory>
+#include <sys/stat.h>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -19,29 +21,35 @@ constexpr char kSeparatorNeedle[] = "\nFrom ";
 constexpr size_t kSeparatorNeedleSize = sizeof(kSeparatorNeedle) - 1;
 constexpr char kAttachmentNeedle[] = "\nAttachment Converted:";
 constexpr size_t kAttachmentNeedleSize = sizeof(kAttachmentNeedle) - 1;
-constexpr size_t kBufferSize = size_t{4} << 20;
+constexpr qint64 kBufferSize = qint64{4} << 20;
+constexpr qint64 kMinBufferSize = qint64{64} << 10;
 
 // A window on the file: bytes [0, size) of the buffer lie at file offset base.
 class FileWindow {
 public:
-    explicit FileWindow(int fd) : fd_(fd), buffer_(kBufferSize) {}
+    // The buffer is left uninitialised and no larger than the file needs.
+    FileWindow(int fd, qint64 fileSize)
+        : fd_(fd), capacity_(static_cast<size_t>(std::clamp<qint64>(fileSize + 1, kMinBufferSize, kBufferSize))),
+          buffer_(new char[capacity_])
+    {
+    }
 
-    const char* data() const { return buffer_.data(); }
+    const char* data() const { return buffer_.get(); }
     size_t size() const { return size_; }
     qint64 base() const { return base_; }
     bool atEnd() const { return eof_; }
-    bool full() const { return size_ == buffer_.size(); }
+    bool full() const { return size_ == capacity_; }
     const QString& error() const { return error_; }
 
     // Drops the bytes before `keepFrom` and reads more; false when nothing more came.
     bool Refill(size_t keepFrom)
     {
-        std::memmove(buffer_.data(), buffer_.data() + keepFrom, size_ - keepFrom);
+        std::memmove(buffer_.get(), buffer_.get() + keepFrom, size_ - keepFrom);
         size_ -= keepFrom;
         base_ += static_cast<qint64>(keepFrom);
         const size_t before = size_;
-        while (!eof_ && size_ < buffer_.size()) {
-            const ssize_t got = ::read(fd_, buffer_.data() + size_, buffer_.size() - size_);
+        while (!eof_ && size_ < capacity_) {
+            const ssize_t got = ::read(fd_, buffer_.get() + size_, capacity_ - size_);
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0)
@@ -57,7 +65,8 @@ public:
 
 private:
     int fd_;
-    std::vector<char> buffer_;
+    size_t capacity_;
+    std::unique_ptr<char[]> buffer_;
     size_t size_ = 0;
     qint64 base_ = 0;
     bool eof_ = false;
@@ -123,7 +132,7 @@ bool StartsWith(const char* from, const char* to, const char* prefix, size_t pre
 
 class Scanner {
 public:
-    Scanner(int fd, const MailboxScanner::Visitor& visit) : window_(fd), visit_(visit) {}
+    Scanner(int fd, qint64 fileSize, const MailboxScanner::Visitor& visit) : window_(fd, fileSize), visit_(visit) {}
 
     bool Run()
     {
@@ -249,7 +258,8 @@ bool MailboxScanner::Scan(const QString& path, const Visitor& visit, QString* er
         return false;
     }
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    Scanner scanner(fd, visit);
+    struct stat info {};
+    Scanner scanner(fd, ::fstat(fd, &info) == 0 ? info.st_size : kBufferSize, visit);
     const bool ok = scanner.Run();
     ::close(fd);
     if (!ok && error)
