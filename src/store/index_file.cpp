@@ -6,6 +6,7 @@
 #include "store/mailbox_scanner.h"
 #include "store/mailbox_state.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
@@ -38,12 +39,12 @@ bool StampMatches(const QString& stamp, const QString& mbxPath)
     return msecs && QFileInfo::exists(mbxPath) && std::abs(*msecs - FileMsecs(mbxPath)) <= 1;
 }
 
-std::optional<int> ReadCounter(const QStringList& header, const MailboxLocation& box, bool* trusted)
+std::optional<int> ReadCounter(const QStringList& header, const MailboxLocation& box, const MailboxState& state,
+                               bool* trusted)
 {
     int counter = -1;
     *trusted = false;
     if (!header.isEmpty() && !StampMatches(header[0], box.mbx())) {
-        const MailboxState state = ReadMailboxState(box.dat());
         if (!state.updated)
             return std::nullopt;
         *trusted = true;
@@ -88,24 +89,56 @@ QString IndexHeaderLine(const QString& stamp, int counter, qsizetype count)
     return first + QStringLiteral(", ") + QString::number(counter) + QStringLiteral(", ") + QString::number(count);
 }
 
+// The lines of a file, one at a time, without holding them all as text.
+class LineReader {
+public:
+    explicit LineReader(QByteArray bytes) : bytes_(std::move(bytes)) {}
+
+    qsizetype size() const { return bytes_.size(); }
+
+    bool Next(QString* line)
+    {
+        if (pos_ >= bytes_.size())
+            return false;
+        qsizetype end = bytes_.indexOf('\n', pos_);
+        if (end < 0)
+            end = bytes_.size();
+        qsizetype stop = end;
+        if (stop > pos_ && bytes_[stop - 1] == '\r')
+            --stop;
+        *line = DecodeLegacyText(QByteArray::fromRawData(bytes_.constData() + pos_, stop - pos_));
+        pos_ = end + 1;
+        return true;
+    }
+
+private:
+    QByteArray bytes_;
+    qsizetype pos_ = 0;
+};
+
 std::optional<MailboxIndex> LoadIndex(const MailboxLocation& box, const IndexFormat& format, bool addToTop)
 {
-    const TextFileRead file = ReadTextFile(box.idx());
-    if (!file.exists)
+    QFile file(box.idx());
+    if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QStringList lines = SplitLines(file.text);
-    const QStringList header = lines.isEmpty() ? QStringList() : FromCommaText(lines.takeFirst());
+    LineReader lines(file.readAll());
+    file.close();
+    QString line;
+    const QStringList header = lines.Next(&line) ? FromCommaText(line) : QStringList();
+    const MailboxState state = ReadMailboxState(box.dat());
     bool trusted = false;
-    const std::optional<int> counter = ReadCounter(header, box, &trusted);
-    if (!counter)
+    const std::optional<int> counter = ReadCounter(header, box, state, &trusted);
+    if (!counter || (state.dateOrder != -1 && state.dateOrder != format.DateOrder()))
         return std::nullopt;
+    // An index from before the date format was recorded has its dates checked one by one.
+    const DateTimeText* checkDates = state.dateOrder == -1 ? &format.dates : nullptr;
     MailboxIndex index;
     index.counter = *counter;
     std::unordered_set<int> seen;
-    seen.reserve(static_cast<size_t>(lines.size()));
-    for (const QString& line : lines) {
+    seen.reserve(static_cast<size_t>(lines.size() / 64));
+    while (lines.Next(&line)) {
         bool dateReadable = true;
-        IndexItem item = IndexItemFromString(line, format.dates, &dateReadable);
+        IndexItem item = IndexItemFromString(line, checkDates, &dateReadable);
         if (!dateReadable || item.number < 1 || item.number > index.counter || !seen.insert(item.number).second)
             return std::nullopt;
         index.items.push_back(std::move(item));
@@ -146,7 +179,8 @@ MailboxIndex RebuildIndex(const MailboxLocation& box, const IndexFormat& format,
     return index;
 }
 
-bool SaveIndex(const MailboxLocation& box, const MailboxIndex& index, bool addToTop, bool stale, QString* error)
+bool SaveIndex(const MailboxLocation& box, const MailboxIndex& index, const IndexFormat& format, bool addToTop,
+               bool stale, QString* error)
 {
     QByteArray bytes;
     const QString stamp = stale ? QStringLiteral("0") : IndexStamp(box.mbx());
@@ -158,7 +192,7 @@ bool SaveIndex(const MailboxLocation& box, const MailboxIndex& index, bool addTo
         std::for_each(index.items.begin(), index.items.end(), add);
     if (!WriteFileAtomically(box.idx(), bytes, error))
         return false;
-    WriteSavedIndexState(box.dat(), index.counter, static_cast<int>(index.items.size()));
+    WriteSavedIndexState(box.dat(), index.counter, static_cast<int>(index.items.size()), format.DateOrder());
     return true;
 }
 

@@ -191,7 +191,7 @@ QString IndexItemToString(const IndexItem& item)
                         shown(item.userColumns[0]), shown(item.userColumns[1]), shown(item.userColumns[2])});
 }
 
-IndexItem IndexItemFromString(const QString& line, const DateTimeText& dates, bool* dateReadable)
+IndexItem IndexItemFromString(const QString& line, const DateTimeText* dates, bool* dateReadable)
 {
     QStringList f = FromCommaText(line);
     while (f.size() < kFieldCount)
@@ -204,7 +204,7 @@ IndexItem IndexItemFromString(const QString& line, const DateTimeText& dates, bo
     item.subject = FieldText(f[2]);
     item.from = FieldText(f[3]);
     item.date = FieldText(f[4]);
-    *dateReadable = item.date.isEmpty() || dates.Parse(item.date).has_value();
+    *dateReadable = !dates || item.date.isEmpty() || dates->Parse(item.date).has_value();
     item.size = FieldText(f[5]);
     item.to = FieldText(f[6]);
     item.priority = FieldText(f[7]);

@@ -59,6 +59,8 @@ struct IndexFormat {
     DateTimeText dates;
     std::array<QString, 3> userColumns;
     HeaderDecoder decoder = HeaderDecoder::Default();
+
+    int DateOrder() const { return static_cast<int>(dates.order()); }
 };
 
 // Builds the entry of a stored message from its header block (separator line first);
@@ -69,8 +71,8 @@ std::optional<IndexItem> IndexItemFromHeader(const QByteArray& header, qint64 of
 // One index line, comma text of 17 fields.
 QString IndexItemToString(const IndexItem& item);
 
-// Reads one index line; `dateReadable` turns false when a non-empty date does not read as
-// a date-time in the current format.
-IndexItem IndexItemFromString(const QString& line, const DateTimeText& dates, bool* dateReadable);
+// Reads one index line. With `dates`, `dateReadable` turns false when a non-empty date does
+// not read as a date-time in that format.
+IndexItem IndexItemFromString(const QString& line, const DateTimeText* dates, bool* dateReadable);
 
 }  // namespace kiv

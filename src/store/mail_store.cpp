@@ -156,7 +156,7 @@ bool MailStore::SaveIndex()
 {
     if (!open_)
         return false;
-    const bool saved = kiv::SaveIndex(*open_, index_, settings_.addToTop, stale_);
+    const bool saved = kiv::SaveIndex(*open_, index_, Format(), settings_.addToTop, stale_);
     if (saved)
         index_.changed = false;
     return saved;
@@ -232,7 +232,12 @@ void MailStore::AddStoredEntry(const MailboxLocation& box, const QByteArray& byt
     }
     if (!QFileInfo::exists(box.idx()))
         return;
-    item->number = std::max(1, ReadMailboxState(box.dat()).global);
+    const MailboxState state = ReadMailboxState(box.dat());
+    if (state.dateOrder != -1 && state.dateOrder != Format().DateOrder()) {
+        WriteUpdatedFlag(box.dat(), false);  // dates in two formats: rebuild on the next open
+        return;
+    }
+    item->number = std::max(1, state.global);
     if (AppendToFile(box.idx(), IndexItemToString(*item).toUtf8() + "\r\n").ok)
         WriteUpdatedFlag(box.dat(), true);
 }

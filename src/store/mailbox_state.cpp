@@ -17,6 +17,7 @@ MailboxState ReadMailboxState(const QString& datPath)
     state.global = ini.ReadInteger(kState, QStringLiteral("Global"), -1);
     state.total = ini.ReadInteger(kState, QStringLiteral("Total"), -1);
     state.unread = ini.ReadInteger(kState, QStringLiteral("Unread"), -1);
+    state.dateOrder = ini.ReadInteger(kState, QStringLiteral("DateOrder"), -1);
     return state;
 }
 
@@ -31,9 +32,10 @@ void WriteMailboxState(const QString& datPath, int total, int global, int unread
     ini.Save(datPath);
 }
 
-void WriteSavedIndexState(const QString& datPath, int global, int total)
+void WriteSavedIndexState(const QString& datPath, int global, int total, int dateOrder)
 {
     IniFile ini = IniFile::Load(datPath);
+    ini.WriteInteger(kState, QStringLiteral("DateOrder"), dateOrder);
     ini.WriteBool(kState, QStringLiteral("Updated"), false);
     ini.WriteInteger(kState, QStringLiteral("Global"), global);
     ini.WriteInteger(kState, QStringLiteral("Total"), total);

@@ -10,6 +10,7 @@ struct MailboxState {
     int global = -1;       // message counter: the highest message number in the file
     int total = -1;        // listed messages
     int unread = -1;       // unread listed messages
+    int dateOrder = -1;    // the date format the index dates were written in
 };
 
 MailboxState ReadMailboxState(const QString& datPath);
@@ -18,8 +19,8 @@ MailboxState ReadMailboxState(const QString& datPath);
 // open then rebuilds or trusts the previous files.
 void WriteMailboxState(const QString& datPath, int total, int global, int unread);
 
-// After a save of the index: Updated off, Global and Total as given.
-void WriteSavedIndexState(const QString& datPath, int global, int total);
+// After a save of the index: Updated off, Global, Total and the date format as given.
+void WriteSavedIndexState(const QString& datPath, int global, int total, int dateOrder);
 
 void WriteUpdatedFlag(const QString& datPath, bool updated);
 

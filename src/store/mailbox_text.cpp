@@ -1,5 +1,7 @@
 #include "store/mailbox_text.h"
 
+#include <algorithm>
+
 namespace kiv {
 namespace {
 
@@ -207,11 +209,22 @@ QString ExtractQuoted(const QString& value)
     return Between(value, value.indexOf(u'"'), value.lastIndexOf(u'"'));
 }
 
+namespace {
+
+bool IsLineBreaking(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == QChar::LineSeparator || u == QChar::ParagraphSeparator;
+}
+
+}  // namespace
+
 QString SingleLineText(QString text)
 {
+    if (std::none_of(text.cbegin(), text.cend(), IsLineBreaking))
+        return text;
     for (QChar& c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == QChar::LineSeparator || u == QChar::ParagraphSeparator)
+        if (IsLineBreaking(c))
             c = u' ';
     }
     return text;

@@ -54,17 +54,17 @@ TEST(IndexLine, WritesAndReadsBack)
     item.length = 99;
     item.userColumns = {"a", "", "c c"};
     bool readable = false;
-    const IndexItem back = IndexItemFromString(IndexItemToString(item), dates, &readable);
+    const IndexItem back = IndexItemFromString(IndexItemToString(item), &dates, &readable);
     EXPECT_TRUE(readable);
     EXPECT_EQ(IndexItemToString(back), IndexItemToString(item));
     EXPECT_EQ(back.subject, item.subject);
     EXPECT_EQ(back.offset, 1234);
 
-    const IndexItem shortLine = IndexItemFromString("3,2,Only subject", dates, &readable);
+    const IndexItem shortLine = IndexItemFromString("3,2,Only subject", &dates, &readable);
     EXPECT_TRUE(shortLine.unread && shortLine.hasAttachments && shortLine.tagged);
     EXPECT_EQ(shortLine.offset, -1);
     EXPECT_EQ(shortLine.length, -1);
-    EXPECT_EQ(IndexItemFromString("1,2,s,f,d,1,t,p,0,0,0,9", dates, &readable).mark, 0);
+    EXPECT_EQ(IndexItemFromString("1,2,s,f,d,1,t,p,0,0,0,9", &dates, &readable).mark, 0);
     EXPECT_FALSE(readable);  // "d" is no date
 
     item.icon = kEncryptedIcon;
@@ -206,7 +206,7 @@ TEST_F(IndexFiles, DeletionListRecommendsCompression)
         index.items = items;
         index.counter = 60;
         WriteAll(Box("Box").mbx(), "");
-        ASSERT_TRUE(SaveIndex(Box("Box"), index, false, false));
+        ASSERT_TRUE(SaveIndex(Box("Box"), index, IndexFormat(), false, false));
         std::vector<int> numbers;
         for (int i = 0; i < pending; ++i)
             numbers.push_back(51 + i);
@@ -294,4 +294,20 @@ TEST_F(IndexFiles, DamagedFilesStillOpenWithNothingLost)
         EXPECT_EQ(index.counter, 3) << n;
         store.Close();
     }
+}
+
+TEST_F(IndexFiles, ADateFormatChangeRebuildsTheIndex)
+{
+    Fill("Box", 2);
+    Open();
+    const QString before = store.entries()[0].date;
+    store.Close();
+    settings.dateFormat = 0;
+    store.SetSettings(settings);
+    Fill("Box", 1);  // not appended to the index: its dates are in the other format
+    const MailboxIndex index = Open();
+    ASSERT_EQ(index.items.size(), 3u);
+    const QDateTime sent = QDateTime::fromString("Tue, 05 Mar 2024 10:20:30 +0000", Qt::RFC2822Date).toLocalTime();
+    EXPECT_EQ(index.items[0].date, DateTimeText(DateTimeText::Order::DayMonthYear).Format(sent));
+    EXPECT_NE(index.items[0].date, before);
 }

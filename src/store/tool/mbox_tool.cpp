@@ -112,7 +112,7 @@ int Reindex(const Target& target, QTextStream& out, QTextStream& err)
     IndexFormat format;
     const MailboxIndex index = RebuildIndex(target.box, format, false);
     QString error;
-    if (!SaveIndex(target.box, index, false, false, &error)) {
+    if (!SaveIndex(target.box, index, format, false, false, &error)) {
         err << "kivmail-tool: " << error << "\n";
         return 1;
     }
