@@ -4,6 +4,7 @@
 #include "store/index_file.h"
 #include "store/mailbox_location.h"
 #include "store/store_settings.h"
+#include "store/message_cipher.h"
 #include "store/store_ui.h"
 
 #include <QList>

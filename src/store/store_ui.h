@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 #include <optional>
 
@@ -19,15 +18,6 @@ public:
     virtual AttachmentAnswer AskDeleteAttachment(const QString& fileName) = 0;
 
     virtual void ShowError(const QString& text) = 0;
-};
-
-// Where message encryption plugs in. Gives the encrypted form of a stored message text,
-// or nothing with a reason.
-class MessageCipher {
-public:
-    virtual ~MessageCipher() = default;
-    virtual std::optional<QByteArray> Encrypt(const QByteArray& storedText, const QString& account,
-                                              bool useAccountPassword, QString* error) = 0;
 };
 
 }  // namespace kiv

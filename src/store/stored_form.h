@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/store_ui.h"
+#include "store/message_cipher.h"
 
 #include <QByteArray>
 #include <QString>
