@@ -1,5 +1,6 @@
 #include "store/mail_store.h"
 
+#include "app/text_file.h"
 #include "store/mailbox_counts.h"
 #include "store/mailbox_file.h"
 #include "store/mailbox_password.h"
@@ -29,11 +30,13 @@ QByteArray HeaderBlock(const QByteArray& bytes)
     return bytes;
 }
 
+// Mail is private: new mailbox files are readable by their owner only.
 bool CreateEmptyFile(const QString& path)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
-           QFileInfo::exists(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return file.setPermissions(kOwnerOnly);
+    return QFileInfo::exists(path);
 }
 
 }  // namespace

@@ -255,7 +255,7 @@ bool MailStore::EmptyTrash()
 {
     const std::optional<MailboxLocation> trash = Locate(kTrashName);
     QString error;
-    if (!WriteFileAtomically(trash->mbx(), QByteArray(), &error) ||
+    if (!WriteFileAtomically(trash->mbx(), QByteArray(), &error, kOwnerOnly) ||
         !WriteFileAtomically(trash->idx(), QByteArrayLiteral("0\r\n"), &error)) {
         Report(error);
         return false;

@@ -31,6 +31,10 @@ TEST_F(StoreTest, StoringEscapesFromLinesAndAddsASeparator)
     EXPECT_TRUE(stored.startsWith("From ann@example.org Tue, 05 Mar 2024 10:20:30 +0000\r\nFrom: \"Ann"));
     EXPECT_TRUE(stored.contains("\r\n>From the start\r\nFrom: not a header here\r\n>From quoted\r\nFromage\r\n"));
     EXPECT_EQ(FindLastIndex(Box("In").mbx()), 1);
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    EXPECT_FALSE(QFile::permissions(Box("In").mbx()) & others);
+    ASSERT_TRUE(store.Open("Fresh"));
+    EXPECT_FALSE(QFile::permissions(Box("Fresh").mbx()) & others);
 
     const QByteArray own = "From someone@x Mon Jan  1 00:00:00 2024\nSubject: own\n\nFrom here\n";
     ASSERT_TRUE(store.StoreMessage(own, "In").ok);
