@@ -2,6 +2,7 @@
 // script their mail and for the benchmarks.
 #include "app/tool/tool_command.h"
 #include "mime/tool/mime_tool.h"
+#include "store/tool/mbox_tool.h"
 
 #include <QCoreApplication>
 
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr std::array<kiv::ToolCommand, 1> kCommands{kiv::kMimeToolCommand};
+constexpr std::array kCommands{kiv::kMboxCommand, kiv::kMimeToolCommand};
 
 void PrintHelp(QTextStream& out)
 {

@@ -1,0 +1,199 @@
+#include "store/index_file.h"
+
+#include "app/comma_text.h"
+#include "app/text_file.h"
+#include "store/deletion_list.h"
+#include "store/mailbox_scanner.h"
+#include "store/mailbox_state.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+namespace kiv {
+namespace {
+
+constexpr double kMsecsPerDay = 86400000.0;
+const QDateTime kStampEpoch(QDate(1899, 12, 30), QTime(0, 0));
+
+std::optional<qint64> StampMsecs(const QString& stamp)
+{
+    bool ok = false;
+    const double days = QString(stamp).replace(u',', u'.').trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(days) || std::abs(days) > 3.0e6)
+        return std::nullopt;
+    return static_cast<qint64>(std::llround(days * kMsecsPerDay));
+}
+
+qint64 FileMsecs(const QString& path)
+{
+    const QDateTime modified = QFileInfo(path).lastModified();
+    return kStampEpoch.msecsTo(modified);
+}
+
+bool StampMatches(const QString& stamp, const QString& mbxPath)
+{
+    const std::optional<qint64> msecs = StampMsecs(stamp);
+    return msecs && QFileInfo::exists(mbxPath) && std::abs(*msecs - FileMsecs(mbxPath)) <= 1;
+}
+
+std::optional<int> ReadCounter(const QStringList& header, const MailboxLocation& box, const MailboxState& state,
+                               bool* trusted)
+{
+    int counter = -1;
+    *trusted = false;
+    if (!header.isEmpty() && !StampMatches(header[0], box.mbx())) {
+        if (!state.updated)
+            return std::nullopt;
+        *trusted = true;
+        counter = state.global;
+    }
+    if (counter == -1 && header.size() >= 2) {
+        bool ok = false;
+        counter = header[1].toInt(&ok);
+        if (!ok)
+            counter = -1;
+    }
+    if (counter < 0)
+        return std::nullopt;
+    return counter;
+}
+
+void NoteDeletions(MailboxIndex& index, const MailboxLocation& box)
+{
+    if (!QFileInfo::exists(box.deletions()))
+        return;
+    const int count = static_cast<int>(SplitLines(ReadTextFile(box.deletions()).text).size());
+    const int entries = static_cast<int>(index.items.size());
+    if (count > entries / 10 || count > 100) {
+        index.compressRecommended = true;
+        index.changed = true;
+    }
+    index.pendingDeletions = count;
+}
+
+}  // namespace
+
+QString IndexStamp(const QString& mbxPath)
+{
+    if (!QFileInfo::exists(mbxPath))
+        return QStringLiteral("0");
+    return QString::number(static_cast<double>(FileMsecs(mbxPath)) / kMsecsPerDay, 'f', 10);
+}
+
+QString IndexHeaderLine(const QString& stamp, int counter, qsizetype count)
+{
+    const QString first = stamp == QLatin1String("0") ? stamp : u'"' + stamp + u'"';
+    return first + QStringLiteral(", ") + QString::number(counter) + QStringLiteral(", ") + QString::number(count);
+}
+
+// The lines of a file, one at a time, without holding them all as text.
+class LineReader {
+public:
+    explicit LineReader(QByteArray bytes) : bytes_(std::move(bytes)) {}
+
+    qsizetype size() const { return bytes_.size(); }
+
+    bool Next(QString* line)
+    {
+        if (pos_ >= bytes_.size())
+            return false;
+        qsizetype end = bytes_.indexOf('\n', pos_);
+        if (end < 0)
+            end = bytes_.size();
+        qsizetype stop = end;
+        if (stop > pos_ && bytes_[stop - 1] == '\r')
+            --stop;
+        *line = DecodeLegacyText(QByteArray::fromRawData(bytes_.constData() + pos_, stop - pos_));
+        pos_ = end + 1;
+        return true;
+    }
+
+private:
+    QByteArray bytes_;
+    qsizetype pos_ = 0;
+};
+
+std::optional<MailboxIndex> LoadIndex(const MailboxLocation& box, const IndexFormat& format, bool addToTop)
+{
+    QFile file(box.idx());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    LineReader lines(file.readAll());
+    file.close();
+    QString line;
+    const QStringList header = lines.Next(&line) ? FromCommaText(line) : QStringList();
+    const MailboxState state = ReadMailboxState(box.dat());
+    bool trusted = false;
+    const std::optional<int> counter = ReadCounter(header, box, state, &trusted);
+    if (!counter || (state.dateOrder != -1 && state.dateOrder != format.DateOrder()))
+        return std::nullopt;
+    // An index from before the date format was recorded has its dates checked one by one.
+    const DateTimeText* checkDates = state.dateOrder == -1 ? &format.dates : nullptr;
+    MailboxIndex index;
+    index.counter = *counter;
+    std::unordered_set<int> seen;
+    seen.reserve(static_cast<size_t>(lines.size() / 64));
+    while (lines.Next(&line)) {
+        bool dateReadable = true;
+        IndexItem item = IndexItemFromString(line, checkDates, &dateReadable);
+        if (!dateReadable || item.number < 1 || item.number > index.counter || !seen.insert(item.number).second)
+            return std::nullopt;
+        index.items.push_back(std::move(item));
+    }
+    if (!trusted && index.counter < static_cast<int>(index.items.size()))
+        return std::nullopt;
+    if (addToTop)
+        std::reverse(index.items.begin(), index.items.end());
+    NoteDeletions(index, box);
+    return index;
+}
+
+MailboxIndex RebuildIndex(const MailboxLocation& box, const IndexFormat& format, bool addToTop)
+{
+    MailboxIndex index;
+    const std::vector<int> deletions = ReadDeletionList(box.deletions());
+    const std::unordered_set<int> deleted(deletions.begin(), deletions.end());
+    int skipped = 0;
+    MailboxScanner::Scan(box.mbx(), [&](const ScannedMessage& m) {
+        index.counter = m.number;
+        if (deleted.count(m.number)) {
+            ++skipped;
+            return true;
+        }
+        std::optional<IndexItem> item = IndexItemFromHeader(m.header, m.offset, m.length, m.hasAttachments, format);
+        if (item) {
+            item->number = m.number;
+            index.items.push_back(std::move(*item));
+        }
+        return true;
+    });
+    if (static_cast<int>(index.items.size()) / 4 < skipped)
+        index.compressRecommended = true;
+    index.pendingDeletions = static_cast<int>(deletions.size());
+    index.changed = true;
+    if (addToTop)
+        std::reverse(index.items.begin(), index.items.end());
+    return index;
+}
+
+bool SaveIndex(const MailboxLocation& box, const MailboxIndex& index, const IndexFormat& format, bool addToTop,
+               bool stale, QString* error)
+{
+    QByteArray bytes;
+    const QString stamp = stale ? QStringLiteral("0") : IndexStamp(box.mbx());
+    bytes += IndexHeaderLine(stamp, index.counter, static_cast<qsizetype>(index.items.size())).toUtf8() + "\r\n";
+    auto add = [&bytes](const IndexItem& item) { bytes += IndexItemToString(item).toUtf8() + "\r\n"; };
+    if (addToTop)
+        std::for_each(index.items.rbegin(), index.items.rend(), add);
+    else
+        std::for_each(index.items.begin(), index.items.end(), add);
+    if (!WriteFileAtomically(box.idx(), bytes, error))
+        return false;
+    WriteSavedIndexState(box.dat(), index.counter, static_cast<int>(index.items.size()), format.DateOrder());
+    return true;
+}
+
+}  // namespace kiv

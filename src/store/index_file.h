@@ -1,0 +1,46 @@
+#pragma once
+
+#include "store/index_item.h"
+#include "store/mailbox_location.h"
+
+#include <QDateTime>
+#include <deque>
+#include <optional>
+#include <vector>
+
+namespace kiv {
+
+// The entries of a mailbox as loaded or rebuilt, in list order.
+struct MailboxIndex {
+    std::deque<IndexItem> items;  // grows without moving what is there
+    int counter = 0;                 // highest message number in the file
+    bool compressRecommended = false;
+    bool changed = false;
+    int pendingDeletions = 0;        // numbers in the ".d" file
+};
+
+// Reads the ".idx" file. Fails (nothing) when it is missing, its stamp differs from the
+// mailbox file's time while [State] Updated is off, it gives no counter, it lists more
+// entries than the counter or numbers outside 1..counter or twice, or its dates were
+// written in another date format (or, for an index that does not say, an entry date does
+// not read in the current one). With `addToTop` the list is newest first.
+std::optional<MailboxIndex> LoadIndex(const MailboxLocation& box, const IndexFormat& format, bool addToTop);
+
+// Builds the index from the mailbox file, leaving out the messages named in the ".d" and
+// those whose status letters hold "D". A missing file gives an empty index.
+MailboxIndex RebuildIndex(const MailboxLocation& box, const IndexFormat& format, bool addToTop);
+
+// Writes the ".idx" (replacing it as a whole) and then Updated, Global, Total and the date
+// format of the ".dat". A stale index is written with the stamp 0, so the next open
+// rebuilds it.
+bool SaveIndex(const MailboxLocation& box, const MailboxIndex& index, const IndexFormat& format, bool addToTop,
+               bool stale, QString* error = nullptr);
+
+// The stamp of an index header: the file's time as days since 30 December 1899, or "0"
+// when the file does not exist.
+QString IndexStamp(const QString& mbxPath);
+
+// The header line of an index file.
+QString IndexHeaderLine(const QString& stamp, int counter, qsizetype count);
+
+}  // namespace kiv

@@ -1,0 +1,256 @@
+#include "store/mail_store.h"
+
+#include "app/text_file.h"
+#include "store/mailbox_counts.h"
+#include "store/mailbox_file.h"
+#include "store/mailbox_password.h"
+#include "store/mailbox_state.h"
+#include "store/mailbox_text.h"
+#include "store/recovery.h"
+#include "store/stored_form.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace kiv {
+namespace {
+
+const QString kWrongPassword = QStringLiteral("Wrong password entered!");
+
+QByteArray HeaderBlock(const QByteArray& bytes)
+{
+    for (qsizetype start = 0; start < bytes.size();) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0)
+            break;
+        if (start > 0 && bytes.mid(start, end - start).trimmed().isEmpty())
+            return bytes.left(start);
+        start = end + 1;
+    }
+    return bytes;
+}
+
+// Mail is private: new mailbox files are readable by their owner only.
+bool CreateEmptyFile(const QString& path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return file.setPermissions(kOwnerOnly);
+    return QFileInfo::exists(path);
+}
+
+}  // namespace
+
+MailStore::MailStore(StoreSettings settings, StoreUi* ui, QObject* parent)
+    : QObject(parent), settings_(std::move(settings)), ui_(ui)
+{
+}
+
+MailStore::~MailStore() = default;
+
+void MailStore::SetSettings(const StoreSettings& settings)
+{
+    settings_ = settings;
+}
+
+void MailStore::SetHeaderDecoder(HeaderDecoder decoder)
+{
+    decoder_ = std::move(decoder);
+}
+
+IndexFormat MailStore::Format() const
+{
+    IndexFormat format;
+    format.dates = DateTimeText(DateTimeText::OrderFromSetting(settings_.dateFormat));
+    format.userColumns = settings_.userColumns;
+    format.decoder = decoder_;
+    return format;
+}
+
+void MailStore::Report(const QString& text)
+{
+    if (ui_)
+        ui_->ShowError(text);
+}
+
+std::optional<MailboxLocation> MailStore::Locate(const QString& name) const
+{
+    return MailboxLocation::Resolve(settings_.mailFolder, name);
+}
+
+bool MailStore::Open(const QString& name, bool checkProtection)
+{
+    Close();
+    QString error;
+    std::optional<MailboxLocation> box = MailboxLocation::Resolve(settings_.mailFolder, name, &error);
+    if (!box) {
+        Report(error);
+        return false;
+    }
+    if (checkProtection && IsMailboxProtected(box->dat())) {
+        const std::optional<QString> typed = ui_ ? ui_->AskPassword(QStringLiteral("Password for ") + name) : std::nullopt;
+        if (!typed || !CheckMailboxPassword(box->dat(), *typed)) {
+            Report(kWrongPassword);
+            return false;
+        }
+    }
+    RecoverInterruptedWrites(*box);
+    if (!CreateEmptyFile(box->mbx())) {
+        Report(QStringLiteral("Cannot create the mailbox file %1.").arg(box->mbx()));
+        return false;
+    }
+    open_ = box;
+    LoadOrRebuild();
+    Q_EMIT mailboxOpened(open_->name());
+    UpdateCounts();
+    return true;
+}
+
+void MailStore::LoadOrRebuild()
+{
+    std::optional<MailboxIndex> loaded = LoadIndex(*open_, Format(), settings_.addToTop);
+    if (loaded)
+        index_ = std::move(*loaded);
+    else
+        Rebuild();
+    deletedSinceCompression_ = index_.pendingDeletions;
+    stale_ = false;
+    Q_EMIT entriesReset();
+}
+
+// A rebuild first compresses a mailbox that still has an index, so that its pending
+// deletions and the states kept in that index are not lost.
+void MailStore::Rebuild()
+{
+    Q_EMIT statusText(QStringLiteral("Loading mailbox..."));
+    if (QFileInfo::exists(open_->idx()))
+        CompressMailbox(*open_);
+    index_ = RebuildIndex(*open_, Format(), settings_.addToTop);
+    Q_EMIT statusText(QString());
+}
+
+void MailStore::ResetIndex()
+{
+    index_ = MailboxIndex();
+    deletedSinceCompression_ = 0;
+    stale_ = false;
+}
+
+bool MailStore::compressDue() const
+{
+    const int rows = static_cast<int>(index_.items.size());
+    return index_.compressRecommended || deletedSinceCompression_ > 100 || deletedSinceCompression_ > rows / 10;
+}
+
+void MailStore::Close()
+{
+    if (!open_)
+        return;
+    SaveIndex();
+    if (compressDue())
+        CompressMailbox(*open_);
+    open_.reset();
+    ResetIndex();
+    Q_EMIT entriesReset();
+    Q_EMIT mailboxClosed();
+}
+
+bool MailStore::SaveIndex()
+{
+    if (!open_)
+        return false;
+    const bool saved = kiv::SaveIndex(*open_, index_, Format(), settings_.addToTop, stale_);
+    if (saved)
+        index_.changed = false;
+    return saved;
+}
+
+void MailStore::UpdateCounts()
+{
+    if (!open_)
+        return;
+    const int unread = static_cast<int>(std::count_if(index_.items.begin(), index_.items.end(),
+                                                      [](const IndexItem& item) { return item.unread; }));
+    const MailboxCounts counts = SetMailboxCounts(*open_, settings_.mailFolder, static_cast<int>(index_.items.size()), -1, unread);
+    Q_EMIT countsChanged(open_->name(), counts.total, counts.unread);
+}
+
+StoreResult MailStore::StoreMessage(const QByteArray& messageText, const QString& mailbox, const StoreOptions& options)
+{
+    StoreResult result;
+    const StoredForm form = MakeStoredForm(messageText, settings_.mailerName, cipher_, options.useAccountPassword);
+    if (!form.ok) {
+        result.error = form.error;
+        return result;
+    }
+    std::optional<MailboxLocation> box = MailboxLocation::Resolve(settings_.mailFolder, mailbox, &result.error);
+    AppendResult appended;
+    if (box) {
+        RecoverInterruptedWrites(*box);
+        appended = AppendToFile(box->mbx(), form.bytes, true);
+    }
+    if (!appended.ok && !options.fallbackToIn) {
+        result.error = box ? appended.error : result.error;
+        return result;
+    }
+    if (!appended.ok) {
+        const QString reason = box ? appended.error : result.error;
+        box = MailboxLocation::Resolve(settings_.mailFolder, kInName);
+        RecoverInterruptedWrites(*box);
+        appended = AppendToFile(box->mbx(), form.bytes, true);
+        result.fellBackToIn = true;
+        result.error = appended.ok ? QStringLiteral("The message could not be stored in %1 (%2); it was put into In.")
+                                         .arg(mailbox, reason)
+                                   : appended.error;
+        if (!appended.ok)
+            return result;
+    }
+    result.ok = true;
+    result.mailbox = box->name();
+    result.offset = appended.offset;
+    result.length = appended.length;
+    const MailboxCounts counts = CountAddedMessage(*box, settings_.mailFolder, form.unread);
+    AddStoredEntry(*box, form.bytes, result, options.hasAttachments);
+    Q_EMIT countsChanged(box->name(), counts.total, counts.unread);
+    FinishAppend(box->mbx());
+    if (options.tag)
+        Q_EMIT mailboxTagged(box->name());
+    return result;
+}
+
+void MailStore::AddStoredEntry(const MailboxLocation& box, const QByteArray& bytes, const StoreResult& stored,
+                               bool hasAttachments)
+{
+    std::optional<IndexItem> item = IndexItemFromHeader(HeaderBlock(bytes), stored.offset, stored.length,
+                                                        hasAttachments, Format());
+    if (!item)
+        return;
+    if (open_ && open_->Is(box.name())) {
+        item->number = ++index_.counter;
+        const bool top = settings_.addToTop;
+        index_.items.insert(top ? index_.items.begin() : index_.items.end(), std::move(*item));
+        index_.changed = true;
+        Q_EMIT entryAdded(top ? 0 : static_cast<int>(index_.items.size()) - 1);
+        return;
+    }
+    if (!QFileInfo::exists(box.idx()))
+        return;
+    const MailboxState state = ReadMailboxState(box.dat());
+    if (state.dateOrder != -1 && state.dateOrder != Format().DateOrder()) {
+        WriteUpdatedFlag(box.dat(), false);  // dates in two formats: rebuild on the next open
+        return;
+    }
+    item->number = std::max(1, state.global);
+    if (AppendToFile(box.idx(), IndexItemToString(*item).toUtf8() + "\r\n").ok)
+        WriteUpdatedFlag(box.dat(), true);
+}
+
+std::optional<QByteArray> MailStore::ReadMessage(int row)
+{
+    if (!open_ || row < 0 || row >= static_cast<int>(index_.items.size()))
+        return std::nullopt;
+    const IndexItem& item = index_.items[static_cast<size_t>(row)];
+    return ReadMessageBytes(item.number, item.offset, item.length, open_->mbx(), &stale_);
+}
+
+}  // namespace kiv

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "store/compressor.h"
+#include "store/index_file.h"
+#include "store/mailbox_location.h"
+#include "store/store_settings.h"
+#include "store/message_cipher.h"
+#include "store/store_ui.h"
+
+#include <QList>
+#include <QObject>
+#include <optional>
+
+namespace kiv {
+
+struct StoreOptions {
+    bool tag = false;                 // highlight the mailbox in the tree as having new mail
+    bool useAccountPassword = false;  // encrypt with the account's password
+    bool hasAttachments = false;
+    bool fallbackToIn = true;         // when the mailbox cannot be written, store into In
+};
+
+struct StoreResult {
+    bool ok = false;
+    QString mailbox;            // where the message went
+    bool fellBackToIn = false;  // the named mailbox could not be written
+    qint64 offset = 0;
+    qint64 length = 0;
+    QString error;
+};
+
+// The mail store: owns the one open mailbox and its index, stores messages into any
+// mailbox, and carries out the operations on the messages of the open mailbox. Rows are
+// positions in entries(). The message list and the mailbox tree are views of it: they
+// follow its signals.
+class MailStore : public QObject {
+    Q_OBJECT
+
+public:
+    explicit MailStore(StoreSettings settings, StoreUi* ui = nullptr, QObject* parent = nullptr);
+    ~MailStore() override;
+
+    void SetSettings(const StoreSettings& settings);
+    const StoreSettings& settings() const { return settings_; }
+    void SetCipher(MessageCipher* cipher) { cipher_ = cipher; }
+    void SetHeaderDecoder(HeaderDecoder decoder);
+
+    std::optional<MailboxLocation> Locate(const QString& name) const;
+
+    // Opens a mailbox, asking its password when it is protected and `checkProtection` is
+    // set. The mailbox open before is saved (and compressed when due) first.
+    bool Open(const QString& name, bool checkProtection = true);
+    // Saves the open index and compresses the mailbox when enough has been deleted.
+    void Close();
+    bool SaveIndex();
+
+    bool isOpen() const { return open_.has_value(); }
+    QString openName() const { return open_ ? open_->name() : QString(); }
+    const std::deque<IndexItem>& entries() const { return index_.items; }
+    int messageCounter() const { return index_.counter; }
+    bool compressDue() const;
+    bool indexStale() const { return stale_; }
+
+    // Appends a message text to a mailbox, keeping its index and counts up to date. When
+    // the mailbox cannot be written, the message goes to In and the result says so.
+    StoreResult StoreMessage(const QByteArray& messageText, const QString& mailbox, const StoreOptions& options = {});
+
+    // The stored bytes of a listed message, separator line included.
+    std::optional<QByteArray> ReadMessage(int row);
+
+    void ToggleUnread(const QList<int>& rows, bool unread);
+    void MarkShownRead(int row);
+    void SetMark(const QList<int>& rows, int mark);
+    bool CopyMessages(const QList<int>& rows, const QString& target);
+    bool MoveMessages(const QList<int>& rows, const QString& target);
+    bool DeleteMessages(const QList<int>& rows, bool toTrash, bool offerAttachments);
+    // "Compress Mailbox": save, compress and reopen the open mailbox.
+    bool CompressOpen();
+    bool EmptyTrash();
+
+Q_SIGNALS:
+    void mailboxOpened(const QString& name);
+    void mailboxClosed();
+    void entriesReset();
+    void entryAdded(int row);
+    void entriesChanged(const QList<int>& rows);
+    void entriesRemoved(const QList<int>& rows);  // rows as they were, ascending
+    void countsChanged(const QString& name, int total, int unread);  // unread -1: not recounted
+    void mailboxTagged(const QString& name);
+    void statusText(const QString& text);
+    void queryDelAttachChanged(bool on);
+
+private:
+    void LoadOrRebuild();
+    void Rebuild();
+    void ResetIndex();
+    void UpdateCounts();
+    void AddStoredEntry(const MailboxLocation& box, const QByteArray& bytes, const StoreResult& stored,
+                        bool hasAttachments);
+    bool CopyOne(const IndexItem& item, const QString& target);
+    void OfferAttachmentDeletion(const IndexItem& item);
+    void RemoveRows(const QList<int>& rows);
+    void CloseWithoutSaving();
+    IndexFormat Format() const;
+    void Report(const QString& text);
+
+    StoreSettings settings_;
+    StoreUi* ui_;
+    MessageCipher* cipher_ = nullptr;
+    HeaderDecoder decoder_ = HeaderDecoder::Default();
+    std::optional<MailboxLocation> open_;
+    MailboxIndex index_;
+    int deletedSinceCompression_ = 0;
+    bool stale_ = false;
+};
+
+}  // namespace kiv

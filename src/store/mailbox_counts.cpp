@@ -1,0 +1,103 @@
+#include "store/mailbox_counts.h"
+
+#include "app/comma_text.h"
+#include "app/text_file.h"
+#include "store/mailbox_file.h"
+#include "store/mailbox_state.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kiv {
+namespace {
+
+constexpr qsizetype kEntryFields = 3;
+
+int Field(const QStringList& entry, qsizetype i)
+{
+    return entry.value(i).toInt();
+}
+
+}  // namespace
+
+MailboxList MailboxList::Load(const QString& mailFolder)
+{
+    MailboxList list;
+    list.path_ = QDir(mailFolder).filePath(QStringLiteral("mail.ini"));
+    for (const QString& line : SplitLines(ReadTextFile(list.path_).text)) {
+        QStringList entry = FromCommaText(line);
+        if (!entry.isEmpty() && !entry.front().isEmpty())
+            list.entries_.push_back(entry);
+    }
+    return list;
+}
+
+bool MailboxList::Save() const
+{
+    QStringList lines;
+    for (const QStringList& entry : entries_)
+        lines.append(ToCommaText(entry));
+    return WriteTextFile(path_, lines);
+}
+
+QStringList& MailboxList::Entry(const QString& name)
+{
+    auto found = std::find_if(entries_.begin(), entries_.end(), [&name](const QStringList& entry) {
+        return entry.front().compare(name, Qt::CaseInsensitive) == 0;
+    });
+    if (found == entries_.end()) {
+        entries_.push_back({name.toLower()});
+        found = entries_.end() - 1;
+    }
+    while (found->size() < kEntryFields)
+        found->append(QStringLiteral("0"));
+    return *found;
+}
+
+MailboxCounts CountAddedMessage(const MailboxLocation& box, const QString& mailFolder, bool unread)
+{
+    MailboxState state;
+    if (QFileInfo(box.folder()).isDir())
+        state = ReadMailboxState(box.dat());
+    if (state.global == -1)
+        state.global = FindLastIndex(box.mbx());
+    else
+        state.global += 1;
+    if (state.total != -1)
+        state.total += 1;
+    if (state.unread != -1 && unread)
+        state.unread += 1;
+    MailboxList list = MailboxList::Load(mailFolder);
+    QStringList& entry = list.Entry(box.name());
+    MailboxCounts counts;
+    counts.total = state.total != -1 ? state.total : Field(entry, 1) + 1;
+    counts.unread = state.unread != -1 ? state.unread : Field(entry, 2) + (unread ? 1 : 0);
+    entry[1] = QString::number(counts.total);
+    entry[2] = QString::number(counts.unread);
+    WriteMailboxState(box.dat(), counts.total, state.global, counts.unread);
+    list.Save();
+    return counts;
+}
+
+MailboxCounts SetMailboxCounts(const MailboxLocation& box, const QString& mailFolder, int total, int counter,
+                               int unreadCount)
+{
+    MailboxList list = MailboxList::Load(mailFolder);
+    QStringList& entry = list.Entry(box.name());
+    const bool recount = unreadCount != -1;
+    int unread = recount ? unreadCount : 0;
+    if (recount)
+        entry[2] = QString::number(unread);
+    if (recount || Field(entry, 1) != total) {
+        if (total < unread) {
+            unread = total;
+            entry[2] = QString::number(unread);
+        }
+        entry[1] = QString::number(total);
+        WriteMailboxState(box.dat(), total, counter, unread);
+        list.Save();
+    }
+    return MailboxCounts{total, recount ? unread : -1};
+}
+
+}  // namespace kiv

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "store/mailbox_location.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace kiv {
+
+// "mail.ini" in the mail folder: one comma-text line per mailbox with its name, total and
+// unread counts. Entries are matched on the name without regard to case. Read and write
+// errors are ignored; counts then come from the ".dat" and ".idx" files.
+class MailboxList {
+public:
+    static MailboxList Load(const QString& mailFolder);
+    bool Save() const;
+
+    // The entry of a mailbox, added (name alone) when missing, padded to three fields.
+    QStringList& Entry(const QString& name);
+    const std::vector<QStringList>& entries() const { return entries_; }
+
+private:
+    QString path_;
+    std::vector<QStringList> entries_;
+};
+
+struct MailboxCounts {
+    int total = 0;
+    int unread = -1;  // -1: not recounted
+};
+
+// Raises a mailbox's counts by one stored message in its ".dat" and in "mail.ini". A
+// missing Global is taken from the mailbox file, so the next number is never a duplicate.
+MailboxCounts CountAddedMessage(const MailboxLocation& box, const QString& mailFolder, bool unread);
+
+// Sets the total (and, when `unreadCount` is not -1, the recounted unread count) of a
+// mailbox in "mail.ini" and its ".dat"; `counter` is written as Global unless it is -1.
+MailboxCounts SetMailboxCounts(const MailboxLocation& box, const QString& mailFolder, int total, int counter,
+                               int unreadCount);
+
+}  // namespace kiv

@@ -1,0 +1,188 @@
+#include "store/mailbox_file.h"
+
+#include "store/mailbox_scanner.h"
+#include "store/mailbox_text.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kiv {
+namespace {
+
+QString SystemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+bool WriteAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+bool EndsWithLineEnd(int fd, qint64 size)
+{
+    char last = '\n';
+    return size == 0 || (::pread(fd, &last, 1, size - 1) == 1 && last == '\n');
+}
+
+QString AppendMarker(const QString& path)
+{
+    return path + QStringLiteral(".append");
+}
+
+}  // namespace
+
+int FindLastIndex(const QString& path)
+{
+    int count = 0;
+    MailboxScanner::Scan(path, [&count](const ScannedMessage& m) {
+        count = m.number;
+        return true;
+    });
+    return count;
+}
+
+std::optional<QByteArray> ReadFileRange(const QString& path, qint64 offset, qint64 length)
+{
+    QFile file(path);
+    if (offset < 0 || length < 0 || !file.open(QIODevice::ReadOnly) || offset >= file.size())
+        return std::nullopt;
+    if (!file.seek(offset))
+        return std::nullopt;
+    return file.read(length);
+}
+
+std::optional<QByteArray> ReadMessageByNumber(const QString& path, int number)
+{
+    std::optional<ScannedMessage> found;
+    MailboxScanner::Scan(path, [&](const ScannedMessage& m) {
+        if (m.number == number)
+            found = m;
+        return m.number < number;
+    });
+    if (!found)
+        return std::nullopt;
+    return ReadFileRange(path, found->offset, found->length);
+}
+
+std::optional<QByteArray> ReadMessageBytes(int number, qint64 offset, qint64 length, const QString& path,
+                                           bool* rangeStale)
+{
+    std::optional<QByteArray> bytes;
+    if (length >= 0) {
+        bytes = ReadFileRange(path, offset, length);
+        if (!bytes || !bytes->startsWith("From ")) {
+            *rangeStale = true;
+            bytes.reset();
+        }
+    }
+    if (!bytes)
+        bytes = ReadMessageByNumber(path, number);
+    return bytes;
+}
+
+ExtractResult ExtractLines(int number, qint64 offset, const QString& path, QByteArrayList& lines, qint64 length)
+{
+    ExtractResult result;
+    const std::optional<QByteArray> bytes = ReadMessageBytes(number, offset, length, path, &result.rangeStale);
+    lines = bytes ? SplitMessageLines(*bytes) : QByteArrayList();
+    result.ok = bytes.has_value();
+    return result;
+}
+
+bool RecoverInterruptedAppend(const QString& path)
+{
+    QFile marker(AppendMarker(path));
+    if (!marker.open(QIODevice::ReadOnly))
+        return false;
+    bool ok = false;
+    const qint64 formerSize = marker.readAll().trimmed().toLongLong(&ok);
+    marker.close();
+    if (ok && formerSize >= 0 && QFileInfo(path).size() > formerSize)
+        QFile::resize(path, formerSize);
+    marker.remove();
+    return true;
+}
+
+void FinishAppend(const QString& path)
+{
+    QFile::remove(AppendMarker(path));
+}
+
+AppendResult AppendToFile(const QString& path, const QByteArray& bytes, bool keepNote)
+{
+    AppendResult result;
+    RecoverInterruptedAppend(path);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        result.error = QStringLiteral("Cannot open %1: %2").arg(path, SystemError());
+        return result;
+    }
+    struct stat info {};
+    const bool sized = ::fstat(fd, &info) == 0;
+    const qint64 formerSize = sized ? info.st_size : 0;
+    QByteArray data = bytes;
+    if (!EndsWithLineEnd(fd, formerSize))
+        data.prepend("\r\n");
+    QFile marker(AppendMarker(path));
+    const bool written = sized && marker.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                         marker.write(QByteArray::number(formerSize)) > 0 && marker.flush() &&
+                         ::lseek(fd, formerSize, SEEK_SET) == formerSize &&
+                         WriteAll(fd, data.constData(), static_cast<size_t>(data.size()));
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) {
+        result.error = QStringLiteral("Cannot write %1: %2").arg(path, SystemError());
+        if (!QFile::resize(path, formerSize))
+            result.error += QStringLiteral(" (the file could not be cut back)");
+    }
+    marker.close();
+    if (!result.error.isEmpty() || !keepNote)
+        marker.remove();
+    if (!result.error.isEmpty())
+        return result;
+    result.ok = true;
+    result.length = bytes.size();
+    result.offset = formerSize + (data.size() - bytes.size());
+    return result;
+}
+
+QByteArray BuildStoredText(const QByteArray& messageText)
+{
+    QByteArrayList lines = SplitMessageLines(messageText);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        if (IsSeparatorLine(lines[i]))
+            lines[i].prepend('>');
+    }
+    if (lines.isEmpty() || !IsSeparatorLine(lines.front())) {
+        QByteArrayList headers;
+        QByteArrayList rest = lines;
+        ExtractHeaders(headers, rest);
+        const QString sender = ExtractAddress(QString::fromUtf8(HeaderValue(QByteArrayLiteral("From:"), headers)));
+        const QByteArray date = HeaderValue(QByteArrayLiteral("Date:"), headers);
+        lines.prepend(SingleLineBytes("From " + sender.toUtf8() + ' ' + date));
+    }
+    QByteArray text;
+    text.reserve(messageText.size() + lines.size() + 128);
+    for (const QByteArray& line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    return text;
+}
+
+}  // namespace kiv

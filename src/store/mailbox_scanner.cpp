@@ -1,0 +1,270 @@
+#include "store/mailbox_scanner.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#include <algorithm>
+#include <memory>
+#include <sys/stat.h>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace kiv {
+namespace {
+
+constexpr char kSeparatorNeedle[] = "\nFrom ";
+constexpr size_t kSeparatorNeedleSize = sizeof(kSeparatorNeedle) - 1;
+constexpr char kAttachmentNeedle[] = "\nAttachment Converted:";
+constexpr size_t kAttachmentNeedleSize = sizeof(kAttachmentNeedle) - 1;
+constexpr qint64 kBufferSize = qint64{4} << 20;
+constexpr qint64 kMinBufferSize = qint64{64} << 10;
+
+// A window on the file: bytes [0, size) of the buffer lie at file offset base.
+class FileWindow {
+public:
+    // The buffer is left uninitialised and no larger than the file needs.
+    FileWindow(int fd, qint64 fileSize)
+        : fd_(fd), capacity_(static_cast<size_t>(std::clamp<qint64>(fileSize + 1, kMinBufferSize, kBufferSize))),
+          buffer_(new char[capacity_])
+    {
+    }
+
+    const char* data() const { return buffer_.get(); }
+    size_t size() const { return size_; }
+    qint64 base() const { return base_; }
+    bool atEnd() const { return eof_; }
+    bool full() const { return size_ == capacity_; }
+    const QString& error() const { return error_; }
+
+    // Drops the bytes before `keepFrom` and reads more; false when nothing more came.
+    bool Refill(size_t keepFrom)
+    {
+        std::memmove(buffer_.get(), buffer_.get() + keepFrom, size_ - keepFrom);
+        size_ -= keepFrom;
+        base_ += static_cast<qint64>(keepFrom);
+        const size_t before = size_;
+        while (!eof_ && size_ < capacity_) {
+            const ssize_t got = ::read(fd_, buffer_.get() + size_, capacity_ - size_);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                error_ = QString::fromLocal8Bit(std::strerror(errno));
+            if (got <= 0) {
+                eof_ = true;
+                break;
+            }
+            size_ += static_cast<size_t>(got);
+        }
+        return size_ > before;
+    }
+
+private:
+    int fd_;
+    size_t capacity_;
+    std::unique_ptr<char[]> buffer_;
+    size_t size_ = 0;
+    qint64 base_ = 0;
+    bool eof_ = false;
+    QString error_;
+};
+
+bool IsMarkerAt(const char* at, const char* to, const char* needle, size_t needleSize)
+{
+    return static_cast<size_t>(to - at) >= needleSize && std::memcmp(at, needle, needleSize) == 0;
+}
+
+// The first line end in [from, to) that is followed by a separator line or, when
+// `wantAttachment` is set, by a converted-attachment line; the whole marker must lie
+// before `to`. Sets *attachment for the latter.
+const char* FindMarker(const char* from, const char* to, bool wantAttachment, bool* attachment)
+{
+    const char* p = from;
+    auto check = [&](const char* at) {
+        if (IsMarkerAt(at, to, kSeparatorNeedle, kSeparatorNeedleSize))
+            return true;
+        *attachment = wantAttachment && IsMarkerAt(at, to, kAttachmentNeedle, kAttachmentNeedleSize);
+        return *attachment;
+    };
+#ifdef __SSE2__
+    const __m128i newline = _mm_set1_epi8('\n');
+    const __m128i upperF = _mm_set1_epi8('F');
+    const __m128i upperA = _mm_set1_epi8(wantAttachment ? 'A' : 'F');
+    for (; to - p >= 17; p += 16) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+        const __m128i starts = _mm_or_si128(_mm_cmpeq_epi8(next, upperF), _mm_cmpeq_epi8(next, upperA));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(here, newline), starts)));
+        for (; mask != 0; mask &= mask - 1) {
+            const char* at = p + __builtin_ctz(mask);
+            if (check(at))
+                return at;
+        }
+    }
+#endif
+    for (; p < to; ++p) {
+        p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(to - p)));
+        if (!p)
+            return nullptr;
+        if (check(p))
+            return p;
+    }
+    return nullptr;
+}
+
+bool IsBlankLine(const char* from, const char* to)
+{
+    for (; from < to; ++from) {
+        if (static_cast<unsigned char>(*from) > ' ')
+            return false;
+    }
+    return true;
+}
+
+bool StartsWith(const char* from, const char* to, const char* prefix, size_t prefixSize)
+{
+    return static_cast<size_t>(to - from) >= prefixSize && std::memcmp(from, prefix, prefixSize) == 0;
+}
+
+class Scanner {
+public:
+    Scanner(int fd, qint64 fileSize, const MailboxScanner::Visitor& visit) : window_(fd, fileSize), visit_(visit) {}
+
+    bool Run()
+    {
+        std::optional<size_t> start = FindFirstSeparator();
+        while (start) {
+            if (!ScanMessage(*start, &start))
+                break;
+        }
+        return window_.error().isEmpty();
+    }
+
+    const QString& error() const { return window_.error(); }
+
+private:
+    std::optional<size_t> FindFirstSeparator()
+    {
+        while (window_.size() < kSeparatorNeedleSize && window_.Refill(0)) {
+        }
+        if (StartsWith(window_.data(), window_.data() + window_.size(), "From ", 5))
+            return 0;
+        bool attachment = false;
+        for (;;) {
+            const char* begin = window_.data();
+            const char* found = FindMarker(begin, begin + window_.size(), false, &attachment);
+            if (found)
+                return static_cast<size_t>(found - begin) + 1;
+            const size_t size = window_.size();
+            if (!window_.Refill(size > kSeparatorNeedleSize ? size - kSeparatorNeedleSize : 0))
+                return std::nullopt;
+        }
+    }
+
+    // Reads the header block of the message at `start`; gives the position where the
+    // header ends and, when the header runs into the next separator line, that position.
+    size_t ReadHeader(size_t& start, std::optional<size_t>* nextSeparator)
+    {
+        size_t lineStart = start;
+        message_.hasBlankLine = false;
+        message_.hasAttachments = false;
+        for (;;) {
+            const char* begin = window_.data();
+            const char* end = begin + window_.size();
+            const char* newline = static_cast<const char*>(std::memchr(begin + lineStart, '\n', end - (begin + lineStart)));
+            if (!newline && !window_.atEnd() && !(start == 0 && window_.full())) {
+                window_.Refill(start);
+                lineStart -= start;
+                start = 0;
+                continue;
+            }
+            const char* lineEnd = newline ? newline : end;
+            const char* line = begin + lineStart;
+            if (lineStart != start) {
+                if (IsBlankLine(line, lineEnd)) {
+                    message_.hasBlankLine = lineEnd > line || newline;
+                    return lineStart;
+                }
+                if (StartsWith(line, lineEnd, "From ", 5)) {
+                    *nextSeparator = lineStart;
+                    return lineStart;
+                }
+                if (StartsWith(line, lineEnd, kAttachmentNeedle + 1, kAttachmentNeedleSize - 1))
+                    message_.hasAttachments = true;
+            }
+            if (!newline || lineStart - start > static_cast<size_t>(MailboxScanner::kMaxHeader))
+                return static_cast<size_t>(lineEnd - begin);
+            lineStart = static_cast<size_t>(newline - begin) + 1;
+        }
+    }
+
+    // Finds the separator that follows the body starting at `from`; empty at the end of file.
+    std::optional<size_t> FindBodyEnd(size_t from)
+    {
+        size_t searchFrom = from > 0 ? from - 1 : 0;
+        for (;;) {
+            const char* begin = window_.data();
+            const char* end = begin + window_.size();
+            bool attachment = false;
+            const char* found = FindMarker(begin + searchFrom, end, !message_.hasAttachments, &attachment);
+            if (found && !attachment)
+                return static_cast<size_t>(found - begin) + 1;
+            if (found) {
+                message_.hasAttachments = true;
+                searchFrom = static_cast<size_t>(found - begin) + 1;
+                continue;
+            }
+            const size_t size = window_.size();
+            const size_t keep = size > kAttachmentNeedleSize ? size - kAttachmentNeedleSize : 0;
+            if (!window_.Refill(keep))
+                return std::nullopt;
+            searchFrom = 0;
+        }
+    }
+
+    bool ScanMessage(size_t start, std::optional<size_t>* next)
+    {
+        message_.number += 1;
+        message_.offset = window_.base() + static_cast<qint64>(start);
+        std::optional<size_t> nextSeparator;
+        const size_t headerEnd = ReadHeader(start, &nextSeparator);
+        message_.header.resize(static_cast<qsizetype>(headerEnd - start));
+        std::memcpy(message_.header.data(), window_.data() + start, headerEnd - start);
+        if (!nextSeparator)
+            nextSeparator = FindBodyEnd(headerEnd);
+        const qint64 endOffset = window_.base() + static_cast<qint64>(nextSeparator ? *nextSeparator : window_.size());
+        message_.length = endOffset - message_.offset;
+        *next = nextSeparator;
+        return visit_(message_);
+    }
+
+    FileWindow window_;
+    const MailboxScanner::Visitor& visit_;
+    ScannedMessage message_;
+};
+
+}  // namespace
+
+bool MailboxScanner::Scan(const QString& path, const Visitor& visit, QString* error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (error)
+            *error = QStringLiteral("Cannot read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    struct stat info {};
+    Scanner scanner(fd, ::fstat(fd, &info) == 0 ? info.st_size : kBufferSize, visit);
+    const bool ok = scanner.Run();
+    ::close(fd);
+    if (!ok && error)
+        *error = QStringLiteral("Cannot read %1: %2").arg(path, scanner.error());
+    return ok;
+}
+
+}  // namespace kiv

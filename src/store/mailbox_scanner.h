@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace kiv {
+
+// One message found by a scan of a mailbox file.
+struct ScannedMessage {
+    int number = 0;       // 1-based position among the separator lines
+    qint64 offset = 0;    // byte offset of the separator line
+    qint64 length = 0;    // bytes up to the next separator line or the end of the file
+    QByteArray header;    // separator line and header lines, up to the first blank line
+    bool hasBlankLine = false;    // the header block ends with a blank line
+    bool hasAttachments = false;  // some line begins "Attachment Converted:"
+};
+
+// Walks a mailbox file message by message with large buffered reads: separator lines are
+// found by a byte search for a line start "From ", and only the header block of each
+// message is copied out. Lines before the first separator are skipped. Memory use is the
+// read buffer plus one header block, whatever the file size.
+class MailboxScanner {
+public:
+    using Visitor = std::function<bool(const ScannedMessage&)>;  // false stops the scan
+
+    // False with a reason when the file cannot be read; a missing file is such a failure.
+    static bool Scan(const QString& path, const Visitor& visit, QString* error = nullptr);
+
+    // Header blocks longer than this are cut; the scan itself goes on correctly.
+    static constexpr qsizetype kMaxHeader = 1 << 20;
+};
+
+}  // namespace kiv

@@ -1,0 +1,60 @@
+#include "store/mailbox_state.h"
+
+#include "app/ini_file.h"
+
+namespace kiv {
+namespace {
+
+const QString kState = QStringLiteral("State");
+
+}  // namespace
+
+MailboxState ReadMailboxState(const QString& datPath)
+{
+    const IniFile ini = IniFile::Load(datPath);
+    MailboxState state;
+    state.updated = ini.ReadBool(kState, QStringLiteral("Updated"), false);
+    state.global = ini.ReadInteger(kState, QStringLiteral("Global"), -1);
+    state.total = ini.ReadInteger(kState, QStringLiteral("Total"), -1);
+    state.unread = ini.ReadInteger(kState, QStringLiteral("Unread"), -1);
+    state.dateOrder = ini.ReadInteger(kState, QStringLiteral("DateOrder"), -1);
+    return state;
+}
+
+void WriteMailboxState(const QString& datPath, int total, int global, int unread)
+{
+    IniFile ini = IniFile::Load(datPath);
+    ini.WriteInteger(kState, QStringLiteral("Total"), total);
+    if (global != -1)
+        ini.WriteInteger(kState, QStringLiteral("Global"), global);
+    if (unread != -1)
+        ini.WriteInteger(kState, QStringLiteral("Unread"), unread);
+    ini.Save(datPath);
+}
+
+void WriteSavedIndexState(const QString& datPath, int global, int total, int dateOrder)
+{
+    IniFile ini = IniFile::Load(datPath);
+    ini.WriteInteger(kState, QStringLiteral("DateOrder"), dateOrder);
+    ini.WriteBool(kState, QStringLiteral("Updated"), false);
+    ini.WriteInteger(kState, QStringLiteral("Global"), global);
+    ini.WriteInteger(kState, QStringLiteral("Total"), total);
+    ini.Save(datPath);
+}
+
+void WriteUpdatedFlag(const QString& datPath, bool updated)
+{
+    IniFile ini = IniFile::Load(datPath);
+    ini.WriteBool(kState, QStringLiteral("Updated"), updated);
+    ini.Save(datPath);
+}
+
+void ForgetCounter(const QString& datPath)
+{
+    IniFile ini = IniFile::Load(datPath);
+    ini.WriteBool(kState, QStringLiteral("Updated"), false);
+    ini.DeleteKey(kState, QStringLiteral("Global"));
+    ini.Save(datPath);
+}
+
+}  // namespace kiv

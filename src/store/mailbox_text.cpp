@@ -1,0 +1,257 @@
+#include "store/mailbox_text.h"
+
+#include <algorithm>
+
+namespace kiv {
+namespace {
+
+// The text strictly between two positions; empty unless at least one character lies there.
+QString Between(const QString& value, qsizetype open, qsizetype close)
+{
+    if (open < 0 || close < open + 2)
+        return QString();
+    return value.mid(open + 1, close - open - 1);
+}
+
+template <typename Text>
+bool StartsWithNoCase(const Text& line, const Text& prefix)
+{
+    return line.size() >= prefix.size() && line.left(prefix.size()).toLower() == prefix.toLower();
+}
+
+template <typename Text, typename List>
+Text HeaderValueOf(const Text& name, const List& lines)
+{
+    Text value;
+    for (const Text& line : lines) {
+        if (StartsWithNoCase(line, name))
+            value = line.mid(name.size()).trimmed();
+    }
+    return value;
+}
+
+template <typename Text>
+bool HasLineBreak(const Text& text)
+{
+    return text.contains('\r') || text.contains('\n');
+}
+
+template <typename Text, typename List>
+qsizetype FirstNonBlank(const List& lines)
+{
+    qsizetype i = 0;
+    while (i < lines.size() && lines[i].trimmed().isEmpty())
+        ++i;
+    return i;
+}
+
+template <typename Text, typename List>
+bool ChangeHeader(const Text& name, const Text& value, List& lines, QString* error)
+{
+    if (HasLineBreak(name) || HasLineBreak(value)) {
+        if (error)
+            *error = QStringLiteral("A header name or value may not hold a line break.");
+        return false;
+    }
+    const qsizetype start = FirstNonBlank<Text>(lines);
+    if (start == lines.size()) {
+        if (error)
+            *error = QStringLiteral("The message has no header lines.");
+        return false;
+    }
+    Text line = name;
+    line += ' ';
+    line += value;
+    bool replaced = false;
+    qsizetype i = start;
+    for (; i < lines.size() && !lines[i].trimmed().isEmpty(); ++i) {
+        if (StartsWithNoCase(lines[i], name)) {
+            lines[i] = line;
+            replaced = true;
+        }
+    }
+    if (!replaced)
+        lines.insert(i - 1, line);
+    return true;
+}
+
+}  // namespace
+
+QByteArray HeaderValue(const QByteArray& name, const QByteArrayList& lines)
+{
+    return HeaderValueOf(name, lines);
+}
+
+QString HeaderValue(const QString& name, const QStringList& lines)
+{
+    return HeaderValueOf(name, lines);
+}
+
+bool ChangeSingleHeader(const QByteArray& name, const QByteArray& value, QByteArrayList& lines, QString* error)
+{
+    return ChangeHeader(name, value, lines, error);
+}
+
+bool ChangeSingleHeader(const QString& name, const QString& value, QStringList& lines, QString* error)
+{
+    return ChangeHeader(name, value, lines, error);
+}
+
+bool RemoveFirstHeader(const QByteArray& name, QByteArrayList& lines)
+{
+    for (qsizetype i = FirstNonBlank<QByteArray>(lines); i < lines.size() && !lines[i].trimmed().isEmpty(); ++i) {
+        if (StartsWithNoCase(lines[i], name)) {
+            lines.removeAt(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void ExtractHeaders(QByteArrayList& headers, QByteArrayList& lines)
+{
+    headers.clear();
+    qsizetype end = FirstNonBlank<QByteArray>(lines);
+    const qsizetype start = end;
+    while (end < lines.size() && !lines[end].trimmed().isEmpty())
+        ++end;
+    headers = lines.mid(start, end - start);
+    lines = lines.mid(end);
+}
+
+void StripMsgTop(QByteArrayList& lines)
+{
+    while (lines.size() > 1 && lines.front().isEmpty())
+        lines.removeFirst();
+}
+
+void StripMsgBottom(QByteArrayList& lines)
+{
+    while (!lines.isEmpty() && (lines.back().isEmpty() || lines.back() == "."))
+        lines.removeLast();
+}
+
+QString TrimSpecial(const QString& value)
+{
+    QString result = value;
+    if (result.startsWith(u'"')) {
+        result.remove(0, 1);
+        const qsizetype next = result.indexOf(u'"');
+        if (next >= 0)
+            result.remove(next, 1);
+    }
+    if (result.isEmpty())
+        return result;
+    const qsizetype last = result.size() - 1;
+    if (result.indexOf(u',') == last || result.indexOf(u';') == last)
+        result.chop(1);
+    return result;
+}
+
+QString ExtractAddress(const QString& value)
+{
+    if (value.isEmpty())
+        return value;
+    QString result = value;
+    const qsizetype open = result.indexOf(u'(');
+    const qsizetype close = result.indexOf(u')');
+    if (open >= 0 && close > open)
+        result.remove(open, close - open + 1);
+    if (result.contains(u'"'))
+        result = StripQuoted(result);
+    if (result.contains(u'<'))
+        result = ExtractBracketed(result);
+    return result.trimmed().toLower();
+}
+
+QString ExtractName(const QString& value)
+{
+    if (value.isEmpty())
+        return value;
+    if (value.contains(u'@') && !value.contains(u'<'))
+        return QString();
+    const QString name = value.contains(u'"') ? ExtractQuoted(value) : StripBracketed(value);
+    return name.trimmed();
+}
+
+QString StripQuoted(const QString& value)
+{
+    const qsizetype first = value.indexOf(u'"');
+    if (first < 0)
+        return value;
+    QString result = value;
+    const qsizetype next = result.indexOf(u'"', first + 1);
+    if (next < 0)
+        result.remove(first, 1);
+    else
+        result.remove(first, next - first + 1);
+    return result;
+}
+
+QString StripBracketed(const QString& value)
+{
+    const qsizetype open = value.indexOf(u'<');
+    if (open < 0)
+        return value;
+    const qsizetype close = value.indexOf(u'>', open);
+    QString result = value;
+    result.remove(open, close < 0 ? result.size() - open : close - open + 1);
+    return result;
+}
+
+QString ExtractBracketed(const QString& value)
+{
+    return Between(value, value.indexOf(u'<'), value.indexOf(u'>'));
+}
+
+QString ExtractQuoted(const QString& value)
+{
+    return Between(value, value.indexOf(u'"'), value.lastIndexOf(u'"'));
+}
+
+namespace {
+
+bool IsLineBreaking(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == QChar::LineSeparator || u == QChar::ParagraphSeparator;
+}
+
+}  // namespace
+
+QString SingleLineText(QString text)
+{
+    if (std::none_of(text.cbegin(), text.cend(), IsLineBreaking))
+        return text;
+    for (QChar& c : text) {
+        if (IsLineBreaking(c))
+            c = u' ';
+    }
+    return text;
+}
+
+QByteArray SingleLineBytes(QByteArray value)
+{
+    return value.replace('\r', ' ').replace('\n', ' ');
+}
+
+bool IsSeparatorLine(const QByteArray& line)
+{
+    return line.startsWith("From ");
+}
+
+QByteArrayList SplitMessageLines(const QByteArray& bytes)
+{
+    QByteArrayList lines = bytes.split('\n');
+    if (!bytes.isEmpty() && bytes.endsWith('\n'))
+        lines.removeLast();
+    if (bytes.isEmpty())
+        lines.clear();
+    for (QByteArray& line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+    }
+    return lines;
+}
+
+}  // namespace kiv

@@ -1,0 +1,273 @@
+// The operations on the selected messages of the open mailbox.
+#include "store/mail_store.h"
+
+#include "app/text_file.h"
+#include "store/deletion_list.h"
+#include "store/mailbox_counts.h"
+#include "store/mailbox_file.h"
+#include "store/mailbox_text.h"
+#include "store/private_headers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace kiv {
+namespace {
+
+QList<int> SortedRows(QList<int> rows, size_t count)
+{
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    rows.removeIf([count](int row) { return row < 0 || static_cast<size_t>(row) >= count; });
+    return rows;
+}
+
+qsizetype HeaderBlockEnd(const QByteArrayList& lines)
+{
+    qsizetype i = 1;
+    while (i < lines.size() && !lines[i].trimmed().isEmpty())
+        ++i;
+    return i;
+}
+
+// The message text with its status and marking taken from the index entry.
+QByteArray WithIndexState(const QByteArray& bytes, const IndexItem& item)
+{
+    QByteArrayList lines = SplitMessageLines(bytes);
+    const QByteArray status = ToBytes(kStatusHeader);
+    RemoveFirstHeader(ToBytes(kMarkHeader), lines);
+    QByteArrayList headers = lines.mid(0, HeaderBlockEnd(lines));
+    const QString oldLetters = QString::fromLatin1(HeaderValue(status, headers));
+    RemoveFirstHeader(status, lines);
+    qsizetype end = HeaderBlockEnd(lines);
+    lines.insert(end++, status + ' ' + ImageToStatus(item.icon, oldLetters).toLatin1());
+    if (item.mark != 0)
+        lines.insert(end, ToBytes(kMarkHeader) + ' ' + QByteArray::number(item.mark));
+    QByteArray text;
+    for (const QByteArray& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+bool LiesUnder(const QString& path, const QString& folder)
+{
+    if (folder.isEmpty())
+        return false;
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    const QString canonicalPath = QFileInfo(path).canonicalFilePath();
+    return !canonicalFolder.isEmpty() && canonicalPath.startsWith(canonicalFolder + u'/');
+}
+
+QStringList AttachmentPaths(const QByteArray& bytes)
+{
+    QByteArrayList lines = SplitMessageLines(bytes);
+    QByteArrayList headers;
+    ExtractHeaders(headers, lines);
+    const QString letters = QString::fromLatin1(HeaderValue(ToBytes(kStatusHeader), headers));
+    if (letters.isEmpty() || HasStatusLetter(letters, status::kDraft) || HasStatusLetter(letters, status::kQueued))
+        return {};
+    QStringList paths;
+    const QByteArray prefix = ToBytes(kAttachmentLinePrefix);
+    for (const QByteArray& line : lines) {
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.startsWith(prefix) && trimmed.size() > prefix.size() + 1)
+            paths.append(QString::fromUtf8(trimmed.mid(prefix.size()).chopped(1)));
+    }
+    return paths;
+}
+
+}  // namespace
+
+void MailStore::ToggleUnread(const QList<int>& rows, bool unread)
+{
+    const QList<int> valid = SortedRows(rows, index_.items.size());
+    for (int row : valid) {
+        IndexItem& item = index_.items[static_cast<size_t>(row)];
+        if (item.unread == unread)
+            continue;
+        item.unread = unread;
+        if (item.icon != kEncryptedIcon)
+            item.icon += unread ? -2 : 2;
+        index_.changed = true;
+    }
+    Q_EMIT entriesChanged(valid);
+    UpdateCounts();
+}
+
+void MailStore::MarkShownRead(int row)
+{
+    if (row >= 0 && static_cast<size_t>(row) < index_.items.size() && index_.items[static_cast<size_t>(row)].unread)
+        ToggleUnread({row}, false);
+}
+
+void MailStore::SetMark(const QList<int>& rows, int mark)
+{
+    if (mark < 0 || mark > kMaxMark)
+        return;
+    const QList<int> valid = SortedRows(rows, index_.items.size());
+    for (int row : valid)
+        index_.items[static_cast<size_t>(row)].mark = mark;
+    index_.changed = index_.changed || !valid.isEmpty();
+    Q_EMIT entriesChanged(valid);
+}
+
+bool MailStore::CopyOne(const IndexItem& item, const QString& target)
+{
+    bool rangeStale = false;
+    const std::optional<QByteArray> bytes =
+        ReadMessageBytes(item.number, item.offset, item.length, open_->mbx(), &rangeStale);
+    stale_ = stale_ || rangeStale;
+    if (!bytes) {
+        Report(QStringLiteral("Message %1 could not be read from the mailbox %2; it was not copied.")
+                   .arg(item.number)
+                   .arg(open_->name()));
+        return false;
+    }
+    StoreOptions options;
+    options.hasAttachments = item.icon % 2 == 1;
+    options.fallbackToIn = false;
+    if (!StoreMessage(WithIndexState(*bytes, item), target, options).ok) {
+        Report(QStringLiteral("Could not add the message to the mailbox ") + target +
+               QStringLiteral(",\rmost likely due to lack of free space!"));
+        return false;
+    }
+    return true;
+}
+
+bool MailStore::CopyMessages(const QList<int>& rows, const QString& target)
+{
+    if (!open_)
+        return false;
+    std::vector<IndexItem> picked;
+    for (int row : SortedRows(rows, index_.items.size()))
+        picked.push_back(index_.items[static_cast<size_t>(row)]);
+    if (picked.empty())
+        return true;
+    const bool toTrash = target.compare(kTrashName, Qt::CaseInsensitive) == 0;
+    Q_EMIT statusText(toTrash ? QStringLiteral("Copying messages to Trash...") : QStringLiteral("Copying messages..."));
+    const bool copied = std::all_of(picked.begin(), picked.end(),
+                                    [&](const IndexItem& item) { return CopyOne(item, target); });
+    Q_EMIT statusText(QString());
+    return copied;
+}
+
+bool MailStore::MoveMessages(const QList<int>& rows, const QString& target)
+{
+    if (!open_ || open_->Is(target))
+        return false;
+    Q_EMIT statusText(QStringLiteral("Moving messages..."));
+    return CopyMessages(rows, target) && DeleteMessages(rows, false, false);
+}
+
+bool MailStore::DeleteMessages(const QList<int>& rows, bool toTrash, bool offerAttachments)
+{
+    const QList<int> valid = SortedRows(rows, index_.items.size());
+    if (!open_ || valid.isEmpty())
+        return open_.has_value();
+    if (toTrash && !open_->Is(kTrashName) && !CopyMessages(valid, kTrashName))
+        return false;
+    Q_EMIT statusText(QStringLiteral("Deleting selected messages..."));
+    const bool system = open_->Is(QStringLiteral("out")) || open_->Is(QStringLiteral("draft")) ||
+                        open_->Is(QStringLiteral("sent"));
+    std::vector<int> numbers;
+    numbers.reserve(static_cast<size_t>(valid.size()));
+    for (int row : valid) {
+        const IndexItem& item = index_.items[static_cast<size_t>(row)];
+        numbers.push_back(item.number);
+        if (offerAttachments && item.hasAttachments && settings_.queryDelAttach && !system)
+            OfferAttachmentDeletion(item);
+    }
+    QString error;
+    const bool recorded = AppendDeletionList(open_->deletions(), numbers, &error);
+    if (recorded)
+        RemoveRows(valid);
+    else
+        Report(error);
+    Q_EMIT statusText(QString());
+    return recorded;
+}
+
+void MailStore::OfferAttachmentDeletion(const IndexItem& item)
+{
+    bool rangeStale = false;
+    const std::optional<QByteArray> bytes =
+        ReadMessageBytes(item.number, item.offset, item.length, open_->mbx(), &rangeStale);
+    if (!bytes || !ui_)
+        return;
+    for (const QString& path : AttachmentPaths(*bytes)) {
+        if (!QFileInfo(path).isFile() || !LiesUnder(path, settings_.attachmentFolder))
+            continue;
+        const StoreUi::AttachmentAnswer answer = ui_->AskDeleteAttachment(QFileInfo(path).fileName());
+        if (answer == StoreUi::AttachmentAnswer::Yes)
+            QFile::remove(path);
+        if (answer == StoreUi::AttachmentAnswer::AlwaysNo) {
+            settings_.queryDelAttach = false;
+            Q_EMIT queryDelAttachChanged(false);
+            return;
+        }
+    }
+}
+
+// Removes the entries of sorted rows in one pass over the list.
+void MailStore::RemoveRows(const QList<int>& rows)
+{
+    std::deque<IndexItem>& items = index_.items;
+    size_t write = static_cast<size_t>(rows.front());
+    qsizetype next = 0;
+    for (size_t read = write; read < items.size(); ++read) {
+        if (next < rows.size() && static_cast<size_t>(rows[next]) == read) {
+            ++next;
+            continue;
+        }
+        items[write++] = std::move(items[read]);
+    }
+    items.resize(write);
+    deletedSinceCompression_ += static_cast<int>(rows.size());
+    index_.changed = true;
+    Q_EMIT entriesRemoved(rows);
+    UpdateCounts();
+}
+
+void MailStore::CloseWithoutSaving()
+{
+    open_.reset();
+    ResetIndex();
+}
+
+bool MailStore::CompressOpen()
+{
+    if (!open_)
+        return false;
+    SaveIndex();
+    Q_EMIT statusText(QStringLiteral("Compressing mailbox..."));
+    const CompressResult result = CompressMailbox(*open_);
+    Q_EMIT statusText(QString());
+    if (!result.ok)
+        Report(result.error);
+    const QString name = open_->name();
+    CloseWithoutSaving();
+    return Open(name, false) && result.ok;
+}
+
+bool MailStore::EmptyTrash()
+{
+    const std::optional<MailboxLocation> trash = Locate(kTrashName);
+    QString error;
+    if (!WriteFileAtomically(trash->mbx(), QByteArray(), &error, kOwnerOnly) ||
+        !WriteFileAtomically(trash->idx(), QByteArrayLiteral("0\r\n"), &error)) {
+        Report(error);
+        return false;
+    }
+    QFile::remove(trash->deletions());
+    const MailboxCounts counts = SetMailboxCounts(*trash, settings_.mailFolder, 0, 0, -1);
+    Q_EMIT countsChanged(trash->name(), counts.total, counts.unread);
+    if (open_ && open_->Is(kTrashName)) {
+        ResetIndex();
+        Q_EMIT entriesReset();
+    }
+    return true;
+}
+
+}  // namespace kiv

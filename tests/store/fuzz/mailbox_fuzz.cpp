@@ -1,0 +1,53 @@
+// libFuzzer target: mailbox scanning, index rebuilding and compression over arbitrary mailbox
+// bytes, and index loading over arbitrary index, state and deletion files.
+#include "store/compressor.h"
+#include "store/index_file.h"
+#include "store/mailbox_file.h"
+#include "store/mailbox_scanner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+void Write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static QTemporaryDir dir;
+    const kiv::MailboxLocation box = *kiv::MailboxLocation::Resolve(dir.path(), QStringLiteral("Fuzz"));
+    for (const QString& path : {box.mbx(), box.idx(), box.dat(), box.deletions()})
+        QFile::remove(path);
+    // The input is up to four files separated by a NUL byte: mailbox, index, state, deletions.
+    const QList<QByteArray> parts = QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)).split('\0');
+    Write(box.mbx(), parts.value(0));
+    if (parts.size() > 1)
+        Write(box.idx(), parts[1]);
+    if (parts.size() > 2)
+        Write(box.dat(), parts[2]);
+    if (parts.size() > 3)
+        Write(box.deletions(), parts[3]);
+
+    const kiv::IndexFormat format;
+    kiv::MailboxScanner::Scan(box.mbx(), [&](const kiv::ScannedMessage& m) {
+        kiv::ReadFileRange(box.mbx(), m.offset, m.length);
+        return true;
+    });
+    kiv::LoadIndex(box, format, size % 2 == 0);
+    const kiv::MailboxIndex rebuilt = kiv::RebuildIndex(box, format, false);
+    kiv::CompressMailbox(box);
+    kiv::SaveIndex(box, rebuilt, format, false, false);
+    kiv::LoadIndex(box, format, false);
+    return 0;
+}
