@@ -2,6 +2,7 @@
 
 #include "app/comma_text.h"
 #include "app/text_file.h"
+#include "mime/header_routines.h"
 #include "store/mailbox_text.h"
 #include "store/private_headers.h"
 
@@ -127,13 +128,13 @@ QString ImageToStatus(int icon, const QString& oldLetters)
 HeaderDecoder HeaderDecoder::Default()
 {
     HeaderDecoder decoder;
-    decoder.decodeText = [](const QByteArray& bytes) { return DecodeLegacyText(bytes); };
+    decoder.decodeText = [](const QByteArray& bytes) { return DecodeHeaderWords(DecodeLegacyText(bytes)); };
     decoder.parseDate = [](const QByteArray& bytes) -> std::optional<QDateTime> {
-        const QDateTime when = QDateTime::fromString(QString::fromLatin1(bytes.trimmed()), Qt::RFC2822Date);
-        if (!when.isValid())
+        const ParsedDate parsed = ParseDate(DecodeLegacyText(bytes.trimmed()));
+        if (!parsed.valid())
             return std::nullopt;
         static const QTimeZone local = QTimeZone::systemTimeZone();
-        return when.toTimeZone(local);
+        return ToZonedDateTime(parsed).toTimeZone(local);
     };
     return decoder;
 }

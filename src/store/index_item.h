@@ -43,9 +43,8 @@ int GetIconIndex(bool unread, bool hasAttachments, const QString& statusLetters)
 // of `oldLetters` are replaced by those the icon stands for.
 QString ImageToStatus(int icon, const QString& oldLetters);
 
-// Turns header values into index text. The message library plugs in its decoder of
-// encoded words and its date reader; the defaults take the bytes as text and read
-// RFC 2822 dates.
+// Turns header values into index text. The default decodes encoded words in the charset
+// they name and reads mail dates with the message library; tests may plug in their own.
 struct HeaderDecoder {
     std::function<QString(const QByteArray&)> decodeText;
     std::function<std::optional<QDateTime>(const QByteArray&)> parseDate;

@@ -8,6 +8,7 @@
 #include "store_fixture.h"
 
 #include <QFile>
+#include <QTimeZone>
 
 using namespace kiv;
 using namespace kiv::test;
@@ -86,6 +87,19 @@ TEST(IndexLine, ForgedLineBreaksStayInOneField)
     const std::optional<IndexItem> decoded = IndexItemFromHeader(header, 0, 10, false, format);
     EXPECT_FALSE(IndexItemToString(*decoded).contains('\n'));
     EXPECT_EQ(SplitLines(IndexItemToString(*decoded)).size(), 1);
+}
+
+TEST(IndexLine, EncodedWordsAndMailDatesAreDecoded)
+{
+    const QByteArray header = "From x\r\nSubject: =?UTF-8?B?R3LDvMOfZQ==?= =?ISO-8859-1?Q?_aus_K=F6ln?=\r\n"
+                              "From: =?utf-8?q?Zo=C3=AB?= <zoe@example.org>\r\n"
+                              "Date: Tue, 5 Mar 2002 09:07:03 +0100\r\n";
+    const std::optional<IndexItem> item = IndexItemFromHeader(header, 0, 10, false, IndexFormat());
+    ASSERT_TRUE(item.has_value());
+    EXPECT_EQ(item->subject, QString::fromUtf8("Grüße aus Köln"));
+    EXPECT_EQ(item->from, QString::fromUtf8("Zoë <zoe@example.org>"));
+    const QDateTime sent(QDate(2002, 3, 5), QTime(8, 7, 3), QTimeZone::utc());
+    EXPECT_EQ(item->date, IndexFormat().dates.Format(sent.toLocalTime()));
 }
 
 class IndexFiles : public StoreTest {
