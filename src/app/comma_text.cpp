@@ -12,9 +12,10 @@ bool NeedsQuotes(const QString& value)
     return false;
 }
 
+// Blanks and control characters, NUL included, separate values outside quotes.
 bool IsBlank(QChar c)
 {
-    return c.unicode() >= 1 && c.unicode() <= 32;
+    return c.unicode() <= 32;
 }
 
 // Reads a quoted value starting at text[pos] == '"'; a doubled quote stands for one quote.

@@ -37,6 +37,12 @@ TEST(CommaText, BlanksSeparateUnquotedValues)
     EXPECT_EQ(FromCommaText("  one two , three"), (QStringList{"one", "two", "three"}));
 }
 
+TEST(CommaText, NulSeparatesLikeABlank)
+{
+    EXPECT_EQ(FromCommaText(QString("a") + QChar(0) + "b,c"), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(FromCommaText(QString(QChar(0))), QStringList());
+}
+
 TEST(CommaText, UnterminatedQuoteKeepsTheRest)
 {
     EXPECT_EQ(FromCommaText("\"open, end"), (QStringList{"open, end"}));
