@@ -12,6 +12,7 @@ namespace {
 
 constexpr qsizetype kWriteBuffer = qsizetype{1} << 20;
 constexpr qint64 kCopyBlock = qint64{8} << 20;
+constexpr qint64 kWritebackStep = qint64{32} << 20;
 
 // Errors by which copy_file_range says it cannot do this copy (another file system, an
 // old kernel, a file kind it does not handle) rather than that the copy failed.
@@ -78,8 +79,20 @@ void OutputFile::WriteOut(const char* data, qint64 size)
         if (ok_) {
             data += written;
             size -= written;
+            Advance(written);
         }
     }
+}
+
+// Asks the kernel to start writing out what was written so far, a step at a time, so that
+// the final fsync has little left to wait for.
+void OutputFile::Advance(qint64 bytes)
+{
+    written_ += bytes;
+    if (written_ - writebackStart_ < kWritebackStep)
+        return;
+    ::sync_file_range(fd_, writebackStart_, written_ - writebackStart_, SYNC_FILE_RANGE_WRITE);
+    writebackStart_ = written_;
 }
 
 // Copies as much as the kernel will; false when it cannot copy between these files at all,
@@ -94,8 +107,11 @@ bool OutputFile::KernelCopy(int sourceFd, qint64& offset, qint64& length)
         if (copied < 0 && KernelCopyUnsupported(errno))
             return false;
         ok_ = copied > 0;
-        offset += std::max<ssize_t>(copied, 0);
-        length -= std::max<ssize_t>(copied, 0);
+        if (ok_) {
+            offset += copied;
+            length -= copied;
+            Advance(copied);
+        }
     }
     return true;
 }

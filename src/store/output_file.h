@@ -7,7 +7,8 @@ namespace kiv {
 
 // A new file written front to back: small pieces are gathered in a large buffer, byte
 // ranges of another file are copied inside the kernel where it can (copy_file_range), and
-// Finish makes the whole file durable. After any failure ok() stays false.
+// Finish makes the whole file durable. Writing out to the disk starts while the file is
+// still being written. After any failure ok() stays false.
 class OutputFile {
 public:
     enum class CopyMethod { Kernel, ReadWrite };
@@ -29,6 +30,7 @@ public:
 private:
     void Flush();
     void WriteOut(const char* data, qint64 size);
+    void Advance(qint64 bytes);
     bool KernelCopy(int sourceFd, qint64& offset, qint64& length);
     bool ReadWriteCopy(int sourceFd, qint64 offset, qint64 length);
 
@@ -36,6 +38,8 @@ private:
     bool ok_;
     CopyMethod method_;
     QByteArray buffer_;
+    qint64 written_ = 0;
+    qint64 writebackStart_ = 0;
 };
 
 }  // namespace kiv
