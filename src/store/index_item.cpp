@@ -5,6 +5,7 @@
 #include "mime/header_routines.h"
 #include "store/mailbox_text.h"
 #include "store/private_headers.h"
+#include "store/text_arena.h"
 
 #include <QTimeZone>
 
@@ -86,7 +87,7 @@ QByteArrayView IndexItem::TextBytes(IndexText which) const
 {
     const size_t i = static_cast<size_t>(which);
     const qsizetype start = i == 0 ? 0 : ends_[i - 1];
-    return QByteArrayView(texts_).sliced(start, ends_[i] - start);
+    return QByteArrayView(texts_.get() + start, ends_[i] - start);
 }
 
 QString IndexItem::text(IndexText which) const
@@ -111,10 +112,10 @@ void IndexItem::SetTexts(const std::array<QString, kIndexTextCount>& values)
         block += IndexFieldText(values[i]).toUtf8();
         ends[i] = static_cast<quint16>(block.size());
     }
-    SetTextBlock(std::move(block), ends);
+    SetTextBlock(TextArena(block.size()).Store(block), ends);
 }
 
-void IndexItem::SetTextBlock(QByteArray block, const std::array<quint16, kIndexTextCount>& ends)
+void IndexItem::SetTextBlock(std::shared_ptr<const char> block, const std::array<quint16, kIndexTextCount>& ends)
 {
     texts_ = std::move(block);
     ends_ = ends;

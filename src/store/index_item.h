@@ -7,6 +7,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace kiv {
@@ -17,8 +18,8 @@ inline constexpr size_t kIndexTextCount = 9;
 
 // One listed message of the open mailbox. Text fields hold at most 255 characters and
 // never a control character, so an entry is always one index line. The texts are kept
-// together as UTF-8 in one block and become QStrings only when asked for: a mailbox of a
-// hundred thousand messages stays small and loads fast.
+// together as UTF-8 in one piece of a shared block (see TextArena) and become QStrings only
+// when asked for: a mailbox of a hundred thousand messages stays small and loads fast.
 class IndexItem {
 public:
     int number = 0;
@@ -48,12 +49,12 @@ public:
     static IndexText UserText(int column) { return static_cast<IndexText>(static_cast<int>(IndexText::User1) + column); }
 
     // Takes the texts as one block of UTF-8 index fields, `ends[i]` being where text i ends.
-    void SetTextBlock(QByteArray block, const std::array<quint16, kIndexTextCount>& ends);
+    void SetTextBlock(std::shared_ptr<const char> block, const std::array<quint16, kIndexTextCount>& ends);
 
 private:
     QByteArrayView TextBytes(IndexText which) const;
 
-    QByteArray texts_;
+    std::shared_ptr<const char> texts_;  // often shares a larger block with other entries
     std::array<quint16, kIndexTextCount> ends_{};
 };
 

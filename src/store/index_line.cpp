@@ -138,7 +138,7 @@ IndexItem IndexLineReader::ReadDecoded(QByteArrayView utf8, bool* dateReadable)
         AppendText(block_, f[kTextFields[i]]);
         ends[i] = static_cast<quint16>(block_.size());
     }
-    item.SetTextBlock(QByteArray(block_.constData(), block_.size()), ends);
+    item.SetTextBlock(arena_.Store(block_), ends);
     *dateReadable = !dates_ || item.date().isEmpty() || dates_->Parse(item.date()).has_value();
     return item;
 }

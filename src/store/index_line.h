@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/index_item.h"
+#include "store/text_arena.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -28,6 +29,7 @@ private:
 
     const DateTimeText* dates_;
     QByteArray block_;  // texts of the entry being read, reused from line to line
+    TextArena arena_{qsizetype{2} << 20};  // where the texts of the entries read are kept
 };
 
 }  // namespace kiv
