@@ -95,15 +95,6 @@ QString IndexItem::text(IndexText which) const
     return QString::fromUtf8(TextBytes(which));
 }
 
-void IndexItem::SetText(IndexText which, const QString& value)
-{
-    std::array<QString, kIndexTextCount> values;
-    for (size_t i = 0; i < kIndexTextCount; ++i)
-        values[i] = text(static_cast<IndexText>(i));
-    values[static_cast<size_t>(which)] = value;
-    SetTexts(values);
-}
-
 void IndexItem::SetTexts(const std::array<QString, kIndexTextCount>& values)
 {
     QByteArray block;

@@ -33,9 +33,8 @@ public:
     qint64 length = -1;
 
     QString text(IndexText which) const;
-    // Stores a text as an index field: cut to 255 characters, control characters blanked.
-    void SetText(IndexText which, const QString& value);
-    // Stores all texts at once, in the order of IndexText.
+    // Stores the texts, in the order of IndexText, as index fields: cut to 255 characters,
+    // control characters blanked.
     void SetTexts(const std::array<QString, kIndexTextCount>& values);
 
     QString subject() const { return text(IndexText::Subject); }
