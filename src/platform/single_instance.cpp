@@ -112,7 +112,7 @@ void SingleInstance::Accept()
                 Q_EMIT HandOverReceived(QString::fromUtf8(end < 0 ? pending->data : pending->data.left(end)));
         };
         auto readMore = [socket, pending, finish](bool ended) {
-            if (socket->isOpen())
+            if (socket->bytesAvailable() > 0)
                 pending->data.append(socket->read(kMaxHandOverBytes - pending->data.size()));
             if (ended || pending->data.contains('\n') || pending->data.size() >= kMaxHandOverBytes)
                 finish(true);

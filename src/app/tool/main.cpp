@@ -18,7 +18,7 @@ void PrintHelp(QTextStream& out)
     out << "Usage: kivmail-tool COMMAND ...\n\nCommands:\n";
     for (const kiv::ToolCommand& command : kCommands)
         out << command.usage;
-    out << "  --help    show this text\n";
+    out << "  --help                    show this text\n";
 }
 
 }  // namespace

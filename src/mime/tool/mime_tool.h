@@ -9,8 +9,9 @@ int RunMimeTool(const QStringList& args, QTextStream& out, QTextStream& err);
 
 inline constexpr ToolCommand kMimeToolCommand{
     "mime",
-    "  mime parse FILE                                     what the decoder makes of a raw message, as JSON\n"
-    "  mime convert FILE --attach-dir DIR [--account NAME] the stored form of a raw message\n",
+    "  mime parse FILE           what the decoder makes of a raw message, as JSON\n"
+    "  mime convert FILE --attach-dir DIR [--account NAME]\n"
+    "                            the stored form of a raw message; attachments saved into DIR\n",
     RunMimeTool,
 };
 
