@@ -6,27 +6,23 @@
 #include "store/index_item.h"
 #include "store/mailbox_file.h"
 #include "store/mailbox_scanner.h"
+#include "store/output_file.h"
 #include "store/recovery.h"
 #include "store/private_headers.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
-#include <memory>
 #include <vector>
 
 namespace kiv {
 namespace {
-
-constexpr size_t kCopyBlock = size_t{1} << 20;
-constexpr size_t kReadBlock = size_t{4} << 20;
 
 struct OldState {
     QByteArray statusLine;
@@ -122,98 +118,34 @@ QByteArray RewriteHeader(const QByteArray& header, bool hasBlankLine, const OldS
     return out;
 }
 
-class OutputFile {
+// Kept bytes of the old file that wait to be copied, so that neighbouring pieces go across
+// in one copy.
+class PendingCopy {
 public:
-    explicit OutputFile(const QString& path)
-        : path_(path), fd_(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600))
-    {
-        ok_ = fd_ >= 0;
-    }
-    ~OutputFile()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
+    PendingCopy(OutputFile& out, int source) : out_(out), source_(source) {}
 
-    bool ok() const { return ok_; }
-
-    void Write(const char* data, size_t size)
+    void Add(qint64 offset, qint64 length)
     {
-        buffer_.append(data, static_cast<qsizetype>(size));
-        if (static_cast<size_t>(buffer_.size()) >= kCopyBlock)
+        if (offset != start_ + length_)
             Flush();
+        if (length_ == 0)
+            start_ = offset;
+        length_ += length;
     }
 
-    // Writes what is left, flushes it to the disk and closes the file.
-    bool Finish()
-    {
-        Flush();
-        ok_ = ok_ && ::fsync(fd_) == 0;
-        ok_ = ::close(fd_) == 0 && ok_;
-        fd_ = -1;
-        return ok_;
-    }
-
-private:
     void Flush()
     {
-        const char* data = buffer_.constData();
-        size_t size = static_cast<size_t>(buffer_.size());
-        while (ok_ && size > 0) {
-            const ssize_t written = ::write(fd_, data, size);
-            if (written < 0 && errno == EINTR)
-                continue;
-            ok_ = written > 0;
-            if (ok_) {
-                data += written;
-                size -= static_cast<size_t>(written);
-            }
-        }
-        buffer_.clear();
-    }
-
-    QString path_;
-    int fd_;
-    bool ok_;
-    QByteArray buffer_;
-};
-
-// Reads the mailbox file front to back in large blocks; ranges are asked for in file order.
-class SourceFile {
-public:
-    explicit SourceFile(int fd) : fd_(fd), block_(new char[kReadBlock]) {}
-
-    bool Copy(qint64 offset, qint64 length, OutputFile& out)
-    {
-        while (length > 0) {
-            if (offset < start_ || offset >= start_ + size_) {
-                if (!Fill(offset))
-                    return false;
-            }
-            const qint64 available = std::min(length, start_ + size_ - offset);
-            out.Write(block_.get() + (offset - start_), static_cast<size_t>(available));
-            offset += available;
-            length -= available;
-        }
-        return true;
+        if (length_ > 0)
+            out_.CopyRange(source_, start_, length_);
+        start_ = 0;
+        length_ = 0;
     }
 
 private:
-    bool Fill(qint64 offset)
-    {
-        ssize_t got = -1;
-        do {
-            got = ::pread(fd_, block_.get(), kReadBlock, offset);
-        } while (got < 0 && errno == EINTR);
-        start_ = offset;
-        size_ = std::max<qint64>(got, 0);
-        return got > 0;
-    }
-
-    int fd_;
-    std::unique_ptr<char[]> block_;  // left uninitialised
+    OutputFile& out_;
+    int source_;
     qint64 start_ = 0;
-    qint64 size_ = 0;
+    qint64 length_ = 0;
 };
 
 bool RenameFile(const QString& from, const QString& to)
@@ -286,10 +218,10 @@ CompressResult CompressMailbox(const MailboxLocation& box)
         result.error = kCompressWriteError;
         return result;
     }
-    bool copied = true;
+    bool copied = false;
     {
         OutputFile out(box.tmp());
-        SourceFile from(source);
+        PendingCopy pending(out, source);
         const bool scanned = out.ok() && MailboxScanner::Scan(box.mbx(), [&](const ScannedMessage& m) {
             if (deleted.count(m.number) || IsMarkedDeleted(m.header)) {
                 ++result.removed;
@@ -297,12 +229,18 @@ CompressResult CompressMailbox(const MailboxLocation& box)
             }
             const auto found = states.find(m.number);
             const QByteArray header = RewriteHeader(m.header, m.hasBlankLine, found == states.end() ? nullptr : &found->second);
-            out.Write(header.constData(), static_cast<size_t>(header.size()));
-            copied = from.Copy(m.offset + m.header.size(), m.length - m.header.size(), out);
+            if (header == m.header) {
+                pending.Add(m.offset, m.length);
+            } else {
+                pending.Flush();
+                out.Write(header.constData(), header.size());
+                pending.Add(m.offset + m.header.size(), m.length - m.header.size());
+            }
             ++result.kept;
-            return copied;
+            return out.ok();
         });
-        copied = scanned && copied && out.Finish();
+        pending.Flush();
+        copied = scanned && out.ok() && out.Finish();
     }
     ::close(source);
     if (!copied || !Commit(box)) {

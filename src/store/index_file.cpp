@@ -3,6 +3,8 @@
 #include "app/comma_text.h"
 #include "app/text_file.h"
 #include "store/deletion_list.h"
+#include "store/index_line.h"
+#include "store/line_reader.h"
 #include "store/mailbox_scanner.h"
 #include "store/mailbox_state.h"
 
@@ -89,60 +91,43 @@ QString IndexHeaderLine(const QString& stamp, int counter, qsizetype count)
     return first + QStringLiteral(", ") + QString::number(counter) + QStringLiteral(", ") + QString::number(count);
 }
 
-// The lines of a file, one at a time, without holding them all as text.
-class LineReader {
-public:
-    explicit LineReader(QByteArray bytes) : bytes_(std::move(bytes)) {}
-
-    qsizetype size() const { return bytes_.size(); }
-
-    bool Next(QString* line)
-    {
-        if (pos_ >= bytes_.size())
-            return false;
-        qsizetype end = bytes_.indexOf('\n', pos_);
-        if (end < 0)
-            end = bytes_.size();
-        qsizetype stop = end;
-        if (stop > pos_ && bytes_[stop - 1] == '\r')
-            --stop;
-        *line = DecodeLegacyText(QByteArray::fromRawData(bytes_.constData() + pos_, stop - pos_));
-        pos_ = end + 1;
-        return true;
-    }
-
-private:
-    QByteArray bytes_;
-    qsizetype pos_ = 0;
-};
+// True when no number appears twice.
+bool AllDifferent(std::vector<int>& numbers)
+{
+    std::sort(numbers.begin(), numbers.end());
+    return std::adjacent_find(numbers.begin(), numbers.end()) == numbers.end();
+}
 
 std::optional<MailboxIndex> LoadIndex(const MailboxLocation& box, const IndexFormat& format, bool addToTop)
 {
     QFile file(box.idx());
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return std::nullopt;
-    LineReader lines(file.readAll());
-    file.close();
-    QString line;
-    const QStringList header = lines.Next(&line) ? FromCommaText(line) : QStringList();
+    LineReader lines(file);
+    QByteArrayView line;
+    const QStringList header =
+        lines.Next(&line) ? FromCommaText(DecodeLegacyText(line.toByteArray())) : QStringList();
     const MailboxState state = ReadMailboxState(box.dat());
     bool trusted = false;
     const std::optional<int> counter = ReadCounter(header, box, state, &trusted);
     if (!counter || (state.dateOrder != -1 && state.dateOrder != format.DateOrder()))
         return std::nullopt;
     // An index from before the date format was recorded has its dates checked one by one.
-    const DateTimeText* checkDates = state.dateOrder == -1 ? &format.dates : nullptr;
+    IndexLineReader reader(state.dateOrder == -1 ? &format.dates : nullptr);
     MailboxIndex index;
     index.counter = *counter;
-    std::unordered_set<int> seen;
-    seen.reserve(static_cast<size_t>(lines.size() / 64));
+    std::vector<int> numbers;
+    numbers.reserve(static_cast<size_t>(file.size() / 64));
     while (lines.Next(&line)) {
         bool dateReadable = true;
-        IndexItem item = IndexItemFromString(line, checkDates, &dateReadable);
-        if (!dateReadable || item.number < 1 || item.number > index.counter || !seen.insert(item.number).second)
+        IndexItem item = reader.Read(line, &dateReadable);
+        if (!dateReadable || item.number < 1 || item.number > index.counter)
             return std::nullopt;
+        numbers.push_back(item.number);
         index.items.push_back(std::move(item));
     }
+    if (!AllDifferent(numbers))
+        return std::nullopt;
     if (!trusted && index.counter < static_cast<int>(index.items.size()))
         return std::nullopt;
     if (addToTop)

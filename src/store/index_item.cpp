@@ -5,6 +5,7 @@
 #include "mime/header_routines.h"
 #include "store/mailbox_text.h"
 #include "store/private_headers.h"
+#include "store/text_arena.h"
 
 #include <QTimeZone>
 
@@ -12,33 +13,6 @@ namespace kiv {
 namespace {
 
 constexpr qsizetype kMaxField = 255;
-constexpr int kFieldCount = 17;
-
-QString FieldText(const QString& text)
-{
-    return SingleLineText(text.left(kMaxField));
-}
-
-bool ReadBoolField(const QString& text)
-{
-    const QString lower = text.toLower();
-    return !(lower == QLatin1String("0") || lower == QLatin1String("false") || lower == QLatin1String("off") ||
-             lower == QLatin1String("no"));
-}
-
-qint64 ReadNumberField(const QString& text, qint64 defaultValue)
-{
-    bool ok = false;
-    const qint64 value = text.trimmed().toLongLong(&ok);
-    return ok ? value : defaultValue;
-}
-
-int ReadMark(const QByteArray& text)
-{
-    bool ok = false;
-    const int mark = text.trimmed().toInt(&ok);
-    return ok && mark >= 0 && mark <= kMaxMark ? mark : 0;
-}
 
 QString PriorityFrom(const QByteArray& value)
 {
@@ -96,6 +70,47 @@ struct HeaderFields {
 };
 
 }  // namespace
+
+QString IndexFieldText(const QString& text)
+{
+    return SingleLineText(text.left(kMaxField));
+}
+
+int MarkFromText(const QByteArray& text)
+{
+    bool ok = false;
+    const int mark = text.trimmed().toInt(&ok);
+    return ok && mark >= 0 && mark <= kMaxMark ? mark : 0;
+}
+
+QByteArrayView IndexItem::TextBytes(IndexText which) const
+{
+    const size_t i = static_cast<size_t>(which);
+    const qsizetype start = i == 0 ? 0 : ends_[i - 1];
+    return QByteArrayView(texts_.get() + start, ends_[i] - start);
+}
+
+QString IndexItem::text(IndexText which) const
+{
+    return QString::fromUtf8(TextBytes(which));
+}
+
+void IndexItem::SetTexts(const std::array<QString, kIndexTextCount>& values)
+{
+    QByteArray block;
+    std::array<quint16, kIndexTextCount> ends{};
+    for (size_t i = 0; i < kIndexTextCount; ++i) {
+        block += IndexFieldText(values[i]).toUtf8();
+        ends[i] = static_cast<quint16>(block.size());
+    }
+    SetTextBlock(TextArena(block.size()).Store(block), ends);
+}
+
+void IndexItem::SetTextBlock(std::shared_ptr<const char> block, const std::array<quint16, kIndexTextCount>& ends)
+{
+    texts_ = std::move(block);
+    ends_ = ends;
+}
 
 int GetIconIndex(bool unread, bool hasAttachments, const QString& statusLetters)
 {
@@ -164,59 +179,16 @@ std::optional<IndexItem> IndexItemFromHeader(const QByteArray& header, qint64 of
     IndexItem item;
     item.unread = HasStatusLetter(letters, status::kUnread);
     item.hasAttachments = hasAttachments;
-    item.priority = PriorityFrom(fields.priority);
-    if (const std::optional<QDateTime> when = decode.parseDate(fields.date))
-        item.date = format.dates.Format(*when);
-    item.from = FieldText(TrimSpecial(decode.decodeText(fields.from)));
-    item.subject = FieldText(TrimSpecial(decode.decodeText(fields.subject)));
-    item.to = FieldText(ExtractAddress(TrimSpecial(decode.decodeText(fields.to))));
-    item.mark = ReadMark(fields.mark);
-    item.size = QString::number(length / 1024 + 1);
+    item.mark = MarkFromText(fields.mark);
     item.icon = GetIconIndex(item.unread, hasAttachments, letters);
     item.offset = offset;
     item.length = length;
-    for (size_t i = 0; i < userNames.size(); ++i)
-        item.userColumns[i] = FieldText(decode.decodeText(fields.user[i]));
-    return item;
-}
-
-QString IndexItemToString(const IndexItem& item)
-{
-    const bool hidden = item.icon == kEncryptedIcon;
-    auto shown = [hidden](const QString& text) { return hidden ? QString() : FieldText(text); };
-    auto flag = [](bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); };
-    return ToCommaText({QString::number(item.number), QString::number(item.icon), shown(item.subject),
-                        shown(item.from), FieldText(item.date), shown(item.size), shown(item.to),
-                        shown(item.priority), flag(item.unread), flag(item.hasAttachments), flag(item.tagged),
-                        QString::number(item.mark), QString::number(item.offset), QString::number(item.length),
-                        shown(item.userColumns[0]), shown(item.userColumns[1]), shown(item.userColumns[2])});
-}
-
-IndexItem IndexItemFromString(const QString& line, const DateTimeText* dates, bool* dateReadable)
-{
-    QStringList f = FromCommaText(line);
-    while (f.size() < kFieldCount)
-        f.append(QString());
-    IndexItem item;
-    item.number = static_cast<int>(ReadNumberField(f[0], 1));
-    item.icon = static_cast<int>(ReadNumberField(f[1], 2));
-    if (item.icon < 0 || item.icon > kEncryptedIcon)
-        item.icon = 2;
-    item.subject = FieldText(f[2]);
-    item.from = FieldText(f[3]);
-    item.date = FieldText(f[4]);
-    *dateReadable = !dates || item.date.isEmpty() || dates->Parse(item.date).has_value();
-    item.size = FieldText(f[5]);
-    item.to = FieldText(f[6]);
-    item.priority = FieldText(f[7]);
-    item.unread = ReadBoolField(f[8]);
-    item.hasAttachments = ReadBoolField(f[9]);
-    item.tagged = ReadBoolField(f[10]);
-    item.mark = ReadMark(f[11].toLatin1());
-    item.offset = ReadNumberField(f[12], -1);
-    item.length = ReadNumberField(f[13], -1);
-    for (int i = 0; i < 3; ++i)
-        item.userColumns[static_cast<size_t>(i)] = FieldText(f[14 + i]);
+    const std::optional<QDateTime> when = decode.parseDate(fields.date);
+    item.SetTexts({TrimSpecial(decode.decodeText(fields.subject)), TrimSpecial(decode.decodeText(fields.from)),
+                   when ? format.dates.Format(*when) : QString(), QString::number(length / 1024 + 1),
+                   ExtractAddress(TrimSpecial(decode.decodeText(fields.to))), PriorityFrom(fields.priority),
+                   decode.decodeText(fields.user[0]), decode.decodeText(fields.user[1]),
+                   decode.decodeText(fields.user[2])});
     return item;
 }
 

@@ -7,30 +7,61 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace kiv {
 
+// The text columns of an index entry, in the order they are kept.
+enum class IndexText : quint8 { Subject, From, Date, Size, To, Priority, User1, User2, User3 };
+inline constexpr size_t kIndexTextCount = 9;
+
 // One listed message of the open mailbox. Text fields hold at most 255 characters and
-// never a control character, so an entry is always one index line.
-struct IndexItem {
-    QString subject;
-    QString from;
-    QString date;      // date-time text
-    QString size;      // kilobytes: bytes / 1024 + 1
-    QString to;
-    QString priority;  // "High", "Normal" or "Low"
-    bool hasAttachments = false;
-    bool unread = false;
+// never a control character, so an entry is always one index line. The texts are kept
+// together as UTF-8 in one piece of a shared block (see TextArena) and become QStrings only
+// when asked for: a mailbox of a hundred thousand messages stays small and loads fast.
+class IndexItem {
+public:
     int number = 0;
-    bool tagged = false;
     int mark = 0;   // 0 to 8
     int icon = 2;   // 0 to 16
+    bool hasAttachments = false;
+    bool unread = false;
+    bool tagged = false;
+    bool filteredOut = false;
     qint64 offset = -1;
     qint64 length = -1;
-    bool filteredOut = false;
-    std::array<QString, 3> userColumns;
+
+    QString text(IndexText which) const;
+    // Stores the texts, in the order of IndexText, as index fields: cut to 255 characters,
+    // control characters blanked.
+    void SetTexts(const std::array<QString, kIndexTextCount>& values);
+
+    QString subject() const { return text(IndexText::Subject); }
+    QString from() const { return text(IndexText::From); }
+    QString date() const { return text(IndexText::Date); }       // date-time text
+    QString size() const { return text(IndexText::Size); }       // kilobytes: bytes / 1024 + 1
+    QString to() const { return text(IndexText::To); }
+    QString priority() const { return text(IndexText::Priority); }  // "High", "Normal" or "Low"
+    QString userColumn(int column) const { return text(UserText(column)); }  // column 0 to 2
+
+    static IndexText UserText(int column) { return static_cast<IndexText>(static_cast<int>(IndexText::User1) + column); }
+
+    // Takes the texts as one block of UTF-8 index fields, `ends[i]` being where text i ends.
+    void SetTextBlock(std::shared_ptr<const char> block, const std::array<quint16, kIndexTextCount>& ends);
+
+private:
+    QByteArrayView TextBytes(IndexText which) const;
+
+    std::shared_ptr<const char> texts_;  // often shares a larger block with other entries
+    std::array<quint16, kIndexTextCount> ends_{};
 };
+
+// A marking read from its text: 0 to 8, and 0 for anything else.
+int MarkFromText(const QByteArray& text);
+
+// A text made fit for an index field: at most 255 characters, no control characters.
+QString IndexFieldText(const QString& text);
 
 inline constexpr int kEncryptedIcon = 16;
 inline constexpr int kMaxMark = 8;
@@ -66,12 +97,5 @@ struct IndexFormat {
 // nothing when its status letters hold "D". The number is left 0 for the caller.
 std::optional<IndexItem> IndexItemFromHeader(const QByteArray& header, qint64 offset, qint64 length,
                                              bool hasAttachments, const IndexFormat& format);
-
-// One index line, comma text of 17 fields.
-QString IndexItemToString(const IndexItem& item);
-
-// Reads one index line. With `dates`, `dateReadable` turns false when a non-empty date does
-// not read as a date-time in that format.
-IndexItem IndexItemFromString(const QString& line, const DateTimeText* dates, bool* dateReadable);
 
 }  // namespace kiv

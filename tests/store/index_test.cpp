@@ -3,6 +3,7 @@
 #include "app/text_file.h"
 #include "store/deletion_list.h"
 #include "store/index_file.h"
+#include "store/index_line.h"
 #include "store/mailbox_counts.h"
 #include "store/mailbox_state.h"
 #include "store_fixture.h"
@@ -43,35 +44,30 @@ TEST(IndexLine, WritesAndReadsBack)
     IndexItem item;
     item.number = 7;
     item.icon = 11;
-    item.subject = "Hello, \"you\"";
-    item.from = "Ann <ann@x>";
-    item.date = "05/03/2024 10:20:30";
-    item.size = "3";
-    item.to = "bob@x";
-    item.priority = "High";
+    item.SetTexts({"Hello, \"you\"", "Ann <ann@x>", "05/03/2024 10:20:30", "3", "bob@x", "High", "a", "", "c c"});
     item.hasAttachments = true;
     item.mark = 4;
     item.offset = 1234;
     item.length = 99;
-    item.userColumns = {"a", "", "c c"};
+    IndexLineReader reader(&dates);
     bool readable = false;
-    const IndexItem back = IndexItemFromString(IndexItemToString(item), &dates, &readable);
+    const IndexItem back = reader.Read(IndexItemToString(item).toUtf8(), &readable);
     EXPECT_TRUE(readable);
     EXPECT_EQ(IndexItemToString(back), IndexItemToString(item));
-    EXPECT_EQ(back.subject, item.subject);
+    EXPECT_EQ(back.subject(), item.subject());
     EXPECT_EQ(back.offset, 1234);
 
-    const IndexItem shortLine = IndexItemFromString("3,2,Only subject", &dates, &readable);
+    const IndexItem shortLine = reader.Read("3,2,Only subject", &readable);
     EXPECT_TRUE(shortLine.unread && shortLine.hasAttachments && shortLine.tagged);
     EXPECT_EQ(shortLine.offset, -1);
     EXPECT_EQ(shortLine.length, -1);
-    EXPECT_EQ(IndexItemFromString("1,2,s,f,d,1,t,p,0,0,0,9", &dates, &readable).mark, 0);
+    EXPECT_EQ(reader.Read("1,2,s,f,d,1,t,p,0,0,0,9", &readable).mark, 0);
     EXPECT_FALSE(readable);  // "d" is no date
 
     item.icon = kEncryptedIcon;
     const QStringList hidden = FromCommaText(IndexItemToString(item));
     EXPECT_TRUE(hidden[2].isEmpty() && hidden[3].isEmpty());
-    EXPECT_EQ(hidden[4], item.date);
+    EXPECT_EQ(hidden[4], item.date());
 }
 
 TEST(IndexLine, ForgedLineBreaksStayInOneField)
@@ -79,7 +75,7 @@ TEST(IndexLine, ForgedLineBreaksStayInOneField)
     QByteArray header = "From x\r\nSubject: Hi\x0b\x01there\r\nFrom: a\x1b<a@b>\r\n";
     const std::optional<IndexItem> item = IndexItemFromHeader(header, 0, 10, false, IndexFormat());
     ASSERT_TRUE(item.has_value());
-    EXPECT_EQ(item->subject, "Hi  there");
+    EXPECT_EQ(item->subject(), "Hi  there");
     HeaderDecoder decoder = HeaderDecoder::Default();
     decoder.decodeText = [](const QByteArray&) { return QStringLiteral("Evil\r\n9,2,forged"); };
     IndexFormat format;
@@ -96,10 +92,10 @@ TEST(IndexLine, EncodedWordsAndMailDatesAreDecoded)
                               "Date: Tue, 5 Mar 2002 09:07:03 +0100\r\n";
     const std::optional<IndexItem> item = IndexItemFromHeader(header, 0, 10, false, IndexFormat());
     ASSERT_TRUE(item.has_value());
-    EXPECT_EQ(item->subject, QString::fromUtf8("Grüße aus Köln"));
-    EXPECT_EQ(item->from, QString::fromUtf8("Zoë <zoe@example.org>"));
+    EXPECT_EQ(item->subject(), QString::fromUtf8("Grüße aus Köln"));
+    EXPECT_EQ(item->from(), QString::fromUtf8("Zoë <zoe@example.org>"));
     const QDateTime sent(QDate(2002, 3, 5), QTime(8, 7, 3), QTimeZone::utc());
-    EXPECT_EQ(item->date, IndexFormat().dates.Format(sent.toLocalTime()));
+    EXPECT_EQ(item->date(), IndexFormat().dates.Format(sent.toLocalTime()));
 }
 
 class IndexFiles : public StoreTest {
@@ -152,7 +148,7 @@ TEST_F(IndexFiles, LoadAndRebuildRules)
         WriteMailboxState(Box("Box").dat(), 4, 4, 0);
         WriteUpdatedFlag(Box("Box").dat(), c.updated);
         const MailboxIndex index = Open();
-        const bool loaded = index.items.size() == 1 && index.items[0].subject == "kept";
+        const bool loaded = index.items.size() == 1 && index.items[0].subject() == "kept";
         EXPECT_EQ(loaded, c.loads) << c.name;
         if (!c.loads) {
             EXPECT_EQ(index.items.size(), 4u) << c.name;
@@ -183,9 +179,9 @@ TEST_F(IndexFiles, SavedIndexLoadsBackInTheSameOrder)
         store.Close();
         const MailboxIndex loaded = Open();
         ASSERT_EQ(loaded.items.size(), 3u);
-        EXPECT_EQ(loaded.items[0].subject, addToTop ? "m3" : "m1");
+        EXPECT_EQ(loaded.items[0].subject(), addToTop ? "m3" : "m1");
         EXPECT_EQ(loaded.items[0].mark, 5);
-        EXPECT_EQ(loaded.items[1].subject, "m2");
+        EXPECT_EQ(loaded.items[1].subject(), "m2");
         store.Close();
     }
 }
@@ -198,15 +194,15 @@ TEST_F(IndexFiles, RebuildSkipsDeletedAndDLettersButKeepsTheNumbering)
     ASSERT_TRUE(WriteDeletionList(Box("Box").deletions(), {2}));
     const MailboxIndex index = Open();
     ASSERT_EQ(index.items.size(), 3u);
-    EXPECT_EQ(index.items[1].subject, "m3");
+    EXPECT_EQ(index.items[1].subject(), "m3");
     EXPECT_EQ(index.items[1].number, 3);
     EXPECT_EQ(index.items[2].number, 5);
     EXPECT_EQ(index.counter, 5);
-    EXPECT_EQ(index.items[0].from, "Ann Example <Ann@Example.org>");
-    EXPECT_EQ(index.items[0].to, "bob@example.net");
+    EXPECT_EQ(index.items[0].from(), "Ann Example <Ann@Example.org>");
+    EXPECT_EQ(index.items[0].to(), "bob@example.net");
     const QDateTime sent = QDateTime::fromString("Tue, 05 Mar 2024 10:20:30 +0000", Qt::RFC2822Date).toLocalTime();
-    EXPECT_EQ(index.items[0].date, DateTimeText().Format(sent));
-    EXPECT_EQ(index.items[0].size, "1");
+    EXPECT_EQ(index.items[0].date(), DateTimeText().Format(sent));
+    EXPECT_EQ(index.items[0].size(), "1");
     EXPECT_TRUE(index.items[0].unread);
 }
 
@@ -314,7 +310,7 @@ TEST_F(IndexFiles, ADateFormatChangeRebuildsTheIndex)
 {
     Fill("Box", 2);
     Open();
-    const QString before = store.entries()[0].date;
+    const QString before = store.entries()[0].date();
     store.Close();
     settings.dateFormat = 0;
     store.SetSettings(settings);
@@ -322,6 +318,6 @@ TEST_F(IndexFiles, ADateFormatChangeRebuildsTheIndex)
     const MailboxIndex index = Open();
     ASSERT_EQ(index.items.size(), 3u);
     const QDateTime sent = QDateTime::fromString("Tue, 05 Mar 2024 10:20:30 +0000", Qt::RFC2822Date).toLocalTime();
-    EXPECT_EQ(index.items[0].date, DateTimeText(DateTimeText::Order::DayMonthYear).Format(sent));
-    EXPECT_NE(index.items[0].date, before);
+    EXPECT_EQ(index.items[0].date(), DateTimeText(DateTimeText::Order::DayMonthYear).Format(sent));
+    EXPECT_NE(index.items[0].date(), before);
 }

@@ -78,7 +78,7 @@ QStringList StoreTest::Subjects() const
 {
     QStringList subjects;
     for (const IndexItem& item : store.entries())
-        subjects.append(item.subject);
+        subjects.append(item.subject());
     return subjects;
 }
 

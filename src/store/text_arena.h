@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <memory>
+
+namespace kiv {
+
+// Keeps many short texts in a few large blocks: each stored text shares the ownership of
+// its block, which lives as long as some text in it does. Stored texts never change.
+class TextArena {
+public:
+    explicit TextArena(qsizetype blockSize = qsizetype{256} << 10) : blockSize_(blockSize) {}
+
+    // A copy of `bytes`; nothing for an empty text.
+    std::shared_ptr<const char> Store(QByteArrayView bytes);
+
+private:
+    qsizetype blockSize_;
+    std::shared_ptr<char[]> block_;
+    qsizetype used_ = 0;
+    qsizetype capacity_ = 0;
+};
+
+}  // namespace kiv
