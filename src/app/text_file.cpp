@@ -55,9 +55,28 @@ TextFileRead ReadTextFile(const QString& path)
     return {true, DecodeLegacyText(file.readAll())};
 }
 
+namespace {
+
+// Owner, group and other bits; Qt's "user" bits repeat one of them.
+constexpr QFileDevice::Permissions kModeBits = QFileDevice::Permissions(0x7077);
+
+// Whether the file holds exactly these bytes already, with the mode asked for.
+bool AlreadyHolds(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions)
+{
+    QFile file(path);
+    if (file.size() != bytes.size() || (permissions && (file.permissions() & kModeBits) != (permissions & kModeBits)))
+        return false;
+    return file.open(QIODevice::ReadOnly) && file.readAll() == bytes;
+}
+
+}  // namespace
+
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error,
                          QFileDevice::Permissions permissions)
 {
+    // Rewriting a file with what it holds would only cost a sync.
+    if (AlreadyHolds(path, bytes, permissions))
+        return true;
     QSaveFile file(path);
     auto fail = [&](const QString& reason) {
         if (error)

@@ -27,7 +27,8 @@ TextFileRead ReadTextFile(const QString& path);
 
 // Replaces a file atomically: the bytes go to a temporary file in the same folder, which is
 // flushed and renamed over the target. On failure the old file is untouched and the reason
-// is returned in *error. `permissions` of 0 keeps the default mode for new files.
+// is returned in *error. `permissions` of 0 keeps the default mode for new files. A file that
+// already holds exactly these bytes (and the mode asked for) is left alone.
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr,
                          QFileDevice::Permissions permissions = {});
 

@@ -1,6 +1,7 @@
 #include "store/comma_fields.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kiv {
 namespace {
@@ -18,16 +19,21 @@ bool EndsUnquoted(char c)
 // Reads a quoted value from line[pos] == '"' up to its closing quote.
 CommaField ReadQuoted(QByteArrayView line, qsizetype& pos)
 {
+    const char* data = line.data();
+    const qsizetype size = line.size();
     const qsizetype start = ++pos;
-    while (pos < line.size()) {
-        if (line[pos] != '"') {
-            ++pos;
-        } else if (pos + 1 < line.size() && line[pos + 1] == '"') {
+    while (pos < size) {
+        const auto* quote = static_cast<const char*>(std::memchr(data + pos, '"', static_cast<size_t>(size - pos)));
+        if (!quote)
+            break;
+        pos = quote - data;
+        if (pos + 1 < size && data[pos + 1] == '"') {
             pos += 2;
-        } else {
-            return {line.sliced(start, pos++ - start), true};
+            continue;
         }
+        return {line.sliced(start, pos++ - start), true};
     }
+    pos = size;
     return {line.sliced(start), true};
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 
 namespace kiv {
@@ -17,9 +18,35 @@ constexpr qsizetype kMaxPlainText = 255;
 // Where the text columns stand among the fields of a line, in the order of IndexText.
 constexpr std::array<size_t, kIndexTextCount> kTextFields = {2, 3, 4, 5, 6, 7, 14, 15, 16};
 
-bool IsAscii(QByteArrayView bytes)
+enum class LineBytes { Printable, Ascii, Other };
+
+// Whether a line is printable ASCII (0x20 to 0x7E) throughout, ASCII with control characters,
+// or holds other bytes. Most lines are printable ASCII, so eight bytes are checked at a time.
+LineBytes Classify(QByteArrayView bytes)
 {
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    constexpr quint64 kOnes = 0x0101010101010101ULL;
+    constexpr quint64 kHighBits = 0x8080808080808080ULL;
+    const char* data = bytes.data();
+    const qsizetype size = bytes.size();
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, data + i, sizeof word);
+        const quint64 belowSpaceOrHigh = (word - 0x20 * kOnes) | word;
+        const quint64 del = word ^ (0x7f * kOnes);
+        const quint64 isDel = (del - kOnes) & ~del;
+        if ((belowSpaceOrHigh | isDel) & kHighBits)
+            break;
+    }
+    LineBytes kind = LineBytes::Printable;
+    for (; i < size; ++i) {
+        const auto u = static_cast<unsigned char>(data[i]);
+        if (u >= 0x80)
+            return LineBytes::Other;
+        if (u < 0x20 || u == 0x7f)
+            kind = LineBytes::Ascii;
+    }
+    return kind;
 }
 
 // A text that is an index field as it stands: short enough, and free of control characters.
@@ -82,12 +109,13 @@ int ReadMark(const CommaField& field)
     return MarkFromText(FieldString(field).toLatin1());
 }
 
-void AppendText(QByteArray& block, const CommaField& field)
+// `printable`: the line holds printable ASCII only, so only the length needs a look.
+void AppendText(QByteArray& block, const CommaField& field, bool printable)
 {
     const qsizetype start = block.size();
     field.AppendValueTo(block);
     const QByteArrayView added = QByteArrayView(block).sliced(start);
-    if (IsPlainText(added))
+    if (printable ? added.size() <= kMaxPlainText : IsPlainText(added))
         return;
     const QByteArray fitted = IndexFieldText(QString::fromUtf8(added)).toUtf8();
     block.truncate(start);
@@ -112,12 +140,13 @@ QString IndexItemToString(const IndexItem& item)
 // text would.
 IndexItem IndexLineReader::Read(QByteArrayView line, bool* dateReadable)
 {
-    if (IsAscii(line))
-        return ReadDecoded(line, dateReadable);
-    return ReadDecoded(DecodeLegacyText(line.toByteArray()).toUtf8(), dateReadable);
+    const LineBytes kind = Classify(line);
+    if (kind != LineBytes::Other)
+        return ReadDecoded(line, kind == LineBytes::Printable, dateReadable);
+    return ReadDecoded(DecodeLegacyText(line.toByteArray()).toUtf8(), false, dateReadable);
 }
 
-IndexItem IndexLineReader::ReadDecoded(QByteArrayView utf8, bool* dateReadable)
+IndexItem IndexLineReader::ReadDecoded(QByteArrayView utf8, bool printable, bool* dateReadable)
 {
     std::array<CommaField, kFieldCount> f{};
     ScanCommaFields(utf8, f);
@@ -135,7 +164,7 @@ IndexItem IndexLineReader::ReadDecoded(QByteArrayView utf8, bool* dateReadable)
     block_.truncate(0);
     std::array<quint16, kIndexTextCount> ends{};
     for (size_t i = 0; i < kIndexTextCount; ++i) {
-        AppendText(block_, f[kTextFields[i]]);
+        AppendText(block_, f[kTextFields[i]], printable);
         ends[i] = static_cast<quint16>(block_.size());
     }
     item.SetTextBlock(arena_.Store(block_), ends);

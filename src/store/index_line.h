@@ -25,7 +25,7 @@ public:
     IndexItem Read(QByteArrayView line, bool* dateReadable);
 
 private:
-    IndexItem ReadDecoded(QByteArrayView utf8, bool* dateReadable);
+    IndexItem ReadDecoded(QByteArrayView utf8, bool printable, bool* dateReadable);
 
     const DateTimeText* dates_;
     QByteArray block_;  // texts of the entry being read, reused from line to line
