@@ -141,7 +141,7 @@ QString IndexItemToString(const IndexItem& item)
 IndexItem IndexLineReader::Read(QByteArrayView line, bool* dateReadable)
 {
     const LineBytes kind = Classify(line);
-    if (kind != LineBytes::Other)
+    if (kind != LineBytes::Other || line.isValidUtf8())
         return ReadDecoded(line, kind == LineBytes::Printable, dateReadable);
     return ReadDecoded(DecodeLegacyText(line.toByteArray()).toUtf8(), false, dateReadable);
 }
