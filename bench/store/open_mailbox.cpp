@@ -1,7 +1,9 @@
 // Opens a mailbox from its index as the program does and prints the number of listed
-// messages: usage open_mailbox FILE.mbx
+// messages and the seconds the opening took inside the running program (without the
+// program's own start): usage open_mailbox FILE.mbx
 #include "store/mail_store.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <cstdio>
 
@@ -15,8 +17,11 @@ int main(int argc, char* argv[])
     kiv::StoreSettings settings;
     settings.mailFolder = file.absolutePath();
     kiv::MailStore store(settings);
+    QElapsedTimer clock;
+    clock.start();
     if (!store.Open(file.completeBaseName(), false))
         return 1;
-    std::printf("%zu\n", store.entries().size());
+    const qint64 nanoseconds = clock.nsecsElapsed();
+    std::printf("%zu %.3f\n", store.entries().size(), static_cast<double>(nanoseconds) / 1e9);
     return 0;
 }
