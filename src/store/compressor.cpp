@@ -1,19 +1,15 @@
 #include "store/compressor.h"
 
-#include "app/comma_text.h"
-#include "app/text_file.h"
 #include "store/deletion_list.h"
-#include "store/index_item.h"
-#include "store/mailbox_file.h"
+#include "store/io_hint_thread.h"
+#include "store/kept_header.h"
 #include "store/mailbox_scanner.h"
 #include "store/output_file.h"
 #include "store/recovery.h"
-#include "store/private_headers.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,105 +20,12 @@
 namespace kiv {
 namespace {
 
-struct OldState {
-    QByteArray statusLine;
-    QByteArray mark;
-};
-
-std::unordered_map<int, OldState> ReadOldStates(const QString& idxPath)
-{
-    std::unordered_map<int, OldState> states;
-    QStringList lines = SplitLines(ReadTextFile(idxPath).text);
-    if (!lines.isEmpty())
-        lines.removeFirst();
-    for (const QString& line : lines) {
-        QStringList f = FromCommaText(line);
-        while (f.size() < 12)
-            f.append(QStringLiteral("0"));
-        bool ok = false;
-        const int number = f[0].toInt(&ok);
-        if (!ok)
-            continue;
-        const QString letters = ImageToStatus(f[1].toInt(), QString());
-        const int mark = f[11].toInt();
-        states[number] = {"Status: " + letters.toLatin1(),
-                          QByteArray::number(mark >= 0 && mark <= kMaxMark ? mark : 0)};
-    }
-    return states;
-}
-
-QByteArrayList SplitKeepingEnds(const QByteArray& bytes)
-{
-    QByteArrayList lines;
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        end = end < 0 ? bytes.size() : end + 1;
-        lines.append(bytes.mid(start, end - start));
-        start = end;
-    }
-    return lines;
-}
-
-bool ValueHasLetter(const QByteArray& line, char letter)
-{
-    const QByteArray value = line.mid(line.indexOf(':') + 1).toLower();
-    return value.contains(static_cast<char>(std::tolower(static_cast<unsigned char>(letter))));
-}
-
-bool IsMarkedDeleted(const QByteArray& header)
-{
-    for (const QByteArray& line : SplitKeepingEnds(header)) {
-        if (line.size() >= 7 && qstrnicmp(line.constData(), "status:", 7) == 0 && ValueHasLetter(line, 'D'))
-            return true;
-    }
-    return false;
-}
-
-// The header block of a kept message with its status and marking brought in line with
-// the index.
-QByteArray RewriteHeader(const QByteArray& header, bool hasBlankLine, const OldState* old)
-{
-    bool statusPending = true;
-    bool markPending = true;
-    bool encrypted = false;
-    QByteArray out;
-    out.reserve(header.size() + 64);
-    for (QByteArray line : SplitKeepingEnds(header)) {
-        const QByteArray lower = line.toLower();
-        if (lower.startsWith("x-encrypted-by:") && lower.contains(kProductTag.data())) {
-            encrypted = true;
-            statusPending = true;
-        } else if (line.startsWith("Status:") && statusPending) {
-            if (old)
-                line = old->statusLine + "\r\n";
-            const qsizetype x = line.toLower().indexOf('x', 7);
-            if (encrypted)
-                line = "Status: X\r\n";
-            else if (x >= 0)
-                line = line.left(x) + line.mid(x + 1).trimmed() + "R\r\n";
-            statusPending = false;
-        } else if (line.startsWith("X-Mark:") && markPending) {
-            if (old)
-                line = "X-Mark: " + old->mark + "\r\n";
-            markPending = false;
-        }
-        out += line;
-    }
-    if (hasBlankLine) {
-        if (statusPending)
-            out += encrypted ? "Status: X\r\n" : "Status: R\r\n";
-        if (markPending && old)
-            out += "X-Mark: " + old->mark + "\r\n";
-    }
-    return out;
-}
-
 // Kept bytes of the old file that wait to be copied, so that neighbouring pieces go across
-// in one copy.
+// in one copy. The old file is replaced at the end, so the cached pages of what the scan
+// has passed are dropped as it goes, beside the copy, rather than all at once at the rename.
 class PendingCopy {
 public:
-    PendingCopy(OutputFile& out, int source) : out_(out), source_(source) {}
+    PendingCopy(OutputFile& out, int source, IoHintThread& hints) : out_(out), source_(source), hints_(hints) {}
 
     void Add(qint64 offset, qint64 length)
     {
@@ -141,12 +44,42 @@ public:
         length_ = 0;
     }
 
+    // The scan has passed `end`.
+    void Passed(qint64 end)
+    {
+        const qint64 done = length_ > 0 ? start_ : end;
+        if (done - dropped_ < kDropStep)
+            return;
+        hints_.DropCache(source_, dropped_, done - dropped_);
+        dropped_ = done;
+    }
+
 private:
+    static constexpr qint64 kDropStep = qint64{32} << 20;
+
     OutputFile& out_;
     int source_;
+    IoHintThread& hints_;
     qint64 start_ = 0;
     qint64 length_ = 0;
+    qint64 dropped_ = 0;
 };
+
+// Writes a kept message: its header as the index has it, and the rest of its bytes from
+// the scan's buffer or, for a message too large for that, copied from the old file.
+void WriteKept(const ScannedMessage& m, const QByteArray& header, OutputFile& out, PendingCopy& pending)
+{
+    const bool sameHeader = header == m.header;
+    if (!sameHeader || !m.bytes.isEmpty())
+        pending.Flush();
+    if (!sameHeader)
+        out.Write(header.constData(), header.size());
+    const qsizetype rest = sameHeader ? 0 : m.header.size();
+    if (m.bytes.isEmpty())
+        pending.Add(m.offset + rest, m.length - rest);
+    else
+        out.Write(m.bytes.data() + rest, m.bytes.size() - rest);
+}
 
 bool RenameFile(const QString& from, const QString& to)
 {
@@ -212,7 +145,7 @@ CompressResult CompressMailbox(const MailboxLocation& box)
     RecoverInterruptedWrites(box);
     const std::vector<int> deletionList = ReadDeletionList(box.deletions());
     const std::unordered_set<int> deleted(deletionList.begin(), deletionList.end());
-    const std::unordered_map<int, OldState> states = ReadOldStates(box.idx());
+    const std::unordered_map<int, IndexedState> states = ReadIndexedStates(box.idx());
     const int source = ::open(QFile::encodeName(box.mbx()).constData(), O_RDONLY | O_CLOEXEC);
     if (source < 0) {
         result.error = kCompressWriteError;
@@ -220,22 +153,18 @@ CompressResult CompressMailbox(const MailboxLocation& box)
     }
     bool copied = false;
     {
-        OutputFile out(box.tmp());
-        PendingCopy pending(out, source);
+        IoHintThread hints;
+        OutputFile out(box.tmp(), hints);
+        PendingCopy pending(out, source, hints);
         const bool scanned = out.ok() && MailboxScanner::Scan(box.mbx(), [&](const ScannedMessage& m) {
             if (deleted.count(m.number) || IsMarkedDeleted(m.header)) {
                 ++result.removed;
                 return true;
             }
             const auto found = states.find(m.number);
-            const QByteArray header = RewriteHeader(m.header, m.hasBlankLine, found == states.end() ? nullptr : &found->second);
-            if (header == m.header) {
-                pending.Add(m.offset, m.length);
-            } else {
-                pending.Flush();
-                out.Write(header.constData(), header.size());
-                pending.Add(m.offset + m.header.size(), m.length - m.header.size());
-            }
+            WriteKept(m, RewriteKeptHeader(m.header, m.hasBlankLine, found == states.end() ? nullptr : &found->second),
+                      out, pending);
+            pending.Passed(m.offset + m.length);
             ++result.kept;
             return out.ok();
         });

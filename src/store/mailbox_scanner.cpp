@@ -21,7 +21,7 @@ constexpr char kSeparatorNeedle[] = "\nFrom ";
 constexpr size_t kSeparatorNeedleSize = sizeof(kSeparatorNeedle) - 1;
 constexpr char kAttachmentNeedle[] = "\nAttachment Converted:";
 constexpr size_t kAttachmentNeedleSize = sizeof(kAttachmentNeedle) - 1;
-constexpr qint64 kBufferSize = qint64{4} << 20;
+constexpr qint64 kBufferSize = qint64{2} * MailboxScanner::kMaxInPlace;
 constexpr qint64 kMinBufferSize = qint64{64} << 10;
 
 // A window on the file: bytes [0, size) of the buffer lie at file offset base.
@@ -39,6 +39,7 @@ public:
     qint64 base() const { return base_; }
     bool atEnd() const { return eof_; }
     bool full() const { return size_ == capacity_; }
+    size_t capacity() const { return capacity_; }
     const QString& error() const { return error_; }
 
     // Drops the bytes before `keepFrom` and reads more; false when nothing more came.
@@ -203,7 +204,10 @@ private:
     }
 
     // Finds the separator that follows the body starting at `from`; empty at the end of file.
-    std::optional<size_t> FindBodyEnd(size_t from)
+    // While the message from `start` on takes at most half the buffer, reading on keeps it
+    // there whole and `start` follows it; once it is larger, `whole` turns false and the
+    // bytes searched are dropped. A file smaller than the buffer is read whole at once.
+    std::optional<size_t> FindBodyEnd(size_t from, size_t& start, bool& whole)
     {
         size_t searchFrom = from > 0 ? from - 1 : 0;
         for (;;) {
@@ -218,11 +222,17 @@ private:
                 searchFrom = static_cast<size_t>(found - begin) + 1;
                 continue;
             }
-            const size_t size = window_.size();
-            const size_t keep = size > kAttachmentNeedleSize ? size - kAttachmentNeedleSize : 0;
-            if (!window_.Refill(keep))
+            if (window_.atEnd())
                 return std::nullopt;
-            searchFrom = 0;
+            const size_t size = window_.size();
+            const size_t searched = size > kAttachmentNeedleSize ? size - kAttachmentNeedleSize : 0;
+            whole = whole && size - start <= window_.capacity() / 2;
+            const size_t keep = whole ? std::min(start, searched) : searched;
+            const bool more = window_.Refill(keep);
+            searchFrom = searched - keep;
+            start = whole ? start - keep : 0;
+            if (!more)
+                return std::nullopt;
         }
     }
 
@@ -234,10 +244,12 @@ private:
         const size_t headerEnd = ReadHeader(start, &nextSeparator);
         message_.header.resize(static_cast<qsizetype>(headerEnd - start));
         std::memcpy(message_.header.data(), window_.data() + start, headerEnd - start);
+        bool whole = true;
         if (!nextSeparator)
-            nextSeparator = FindBodyEnd(headerEnd);
-        const qint64 endOffset = window_.base() + static_cast<qint64>(nextSeparator ? *nextSeparator : window_.size());
-        message_.length = endOffset - message_.offset;
+            nextSeparator = FindBodyEnd(headerEnd, start, whole);
+        const size_t end = nextSeparator ? *nextSeparator : window_.size();
+        message_.length = window_.base() + static_cast<qint64>(end) - message_.offset;
+        message_.bytes = whole ? QByteArrayView(window_.data() + start, static_cast<qsizetype>(end - start)) : QByteArrayView();
         *next = nextSeparator;
         return visit_(message_);
     }

@@ -13,14 +13,17 @@ struct ScannedMessage {
     qint64 offset = 0;    // byte offset of the separator line
     qint64 length = 0;    // bytes up to the next separator line or the end of the file
     QByteArray header;    // separator line and header lines, up to the first blank line
+    QByteArrayView bytes; // the whole message in the read buffer, valid during the visit;
+                          // empty when it was too large to be held there
     bool hasBlankLine = false;    // the header block ends with a blank line
     bool hasAttachments = false;  // some line begins "Attachment Converted:"
 };
 
 // Walks a mailbox file message by message with large buffered reads: separator lines are
 // found by a byte search for a line start "From ", and only the header block of each
-// message is copied out. Lines before the first separator are skipped. Memory use is the
-// read buffer plus one header block, whatever the file size.
+// message is copied out; the message's bytes can be seen in place in the read buffer, unless
+// it is too large to be held there whole. Lines before the first separator are skipped.
+// Memory use is the read buffer plus one header block, whatever the file size.
 class MailboxScanner {
 public:
     using Visitor = std::function<bool(const ScannedMessage&)>;  // false stops the scan
@@ -30,6 +33,9 @@ public:
 
     // Header blocks longer than this are cut; the scan itself goes on correctly.
     static constexpr qsizetype kMaxHeader = 1 << 20;
+    // Messages up to this size are always seen whole in ScannedMessage::bytes; larger ones
+    // may be too.
+    static constexpr qint64 kMaxInPlace = qint64{2} << 20;
 };
 
 }  // namespace kiv

@@ -1,7 +1,10 @@
 #include "store/output_file.h"
 
+#include "store/io_hint_thread.h"
+
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
@@ -23,8 +26,9 @@ bool KernelCopyUnsupported(int error)
 
 }  // namespace
 
-OutputFile::OutputFile(const QString& path, CopyMethod method)
-    : fd_(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)),
+OutputFile::OutputFile(const QString& path, IoHintThread& hints, CopyMethod method)
+    : hints_(hints),
+      fd_(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)),
       ok_(fd_ >= 0),
       method_(method)
 {
@@ -33,15 +37,24 @@ OutputFile::OutputFile(const QString& path, CopyMethod method)
 
 OutputFile::~OutputFile()
 {
-    if (fd_ >= 0)
+    if (fd_ >= 0) {
+        hints_.Drain();
         ::close(fd_);
+    }
 }
 
+// Goes out in writes of exactly the buffer's size, however large the pieces: far larger
+// writes copy more slowly, as what they copy no longer stays in the processor's cache.
 void OutputFile::Write(const char* data, qsizetype size)
 {
-    buffer_.append(data, size);
-    if (buffer_.size() >= kWriteBuffer)
-        Flush();
+    while (size > 0) {
+        const qsizetype part = std::min(size, kWriteBuffer - buffer_.size());
+        buffer_.append(data, part);
+        data += part;
+        size -= part;
+        if (buffer_.size() >= kWriteBuffer)
+            Flush();
+    }
 }
 
 bool OutputFile::CopyRange(int sourceFd, qint64 offset, qint64 length)
@@ -57,6 +70,7 @@ bool OutputFile::CopyRange(int sourceFd, qint64 offset, qint64 length)
 bool OutputFile::Finish()
 {
     Flush();
+    hints_.Drain();
     ok_ = ok_ && ::fsync(fd_) == 0;
     ok_ = ::close(fd_) == 0 && ok_;
     fd_ = -1;
@@ -84,14 +98,14 @@ void OutputFile::WriteOut(const char* data, qint64 size)
     }
 }
 
-// Asks the kernel to start writing out what was written so far, a step at a time, so that
-// the final fsync has little left to wait for.
+// Has the kernel start writing out what was written so far, a step at a time, so that the
+// final fsync has little left to wait for.
 void OutputFile::Advance(qint64 bytes)
 {
     written_ += bytes;
     if (written_ - writebackStart_ < kWritebackStep)
         return;
-    ::sync_file_range(fd_, writebackStart_, written_ - writebackStart_, SYNC_FILE_RANGE_WRITE);
+    hints_.StartWriteback(fd_, writebackStart_, written_ - writebackStart_);
     writebackStart_ = written_;
 }
 

@@ -5,16 +5,18 @@
 
 namespace kiv {
 
+class IoHintThread;
+
 // A new file written front to back: small pieces are gathered in a large buffer, byte
 // ranges of another file are copied inside the kernel where it can (copy_file_range), and
-// Finish makes the whole file durable. Writing out to the disk starts while the file is
-// still being written. After any failure ok() stays false.
+// Finish makes the whole file durable. Writing out to the disk starts, on the hint thread,
+// while the file is still being written. After any failure ok() stays false.
 class OutputFile {
 public:
     enum class CopyMethod { Kernel, ReadWrite };
 
     // Creates (or empties) the file with mode 0600. ReadWrite never tries the kernel copy.
-    explicit OutputFile(const QString& path, CopyMethod method = CopyMethod::Kernel);
+    OutputFile(const QString& path, IoHintThread& hints, CopyMethod method = CopyMethod::Kernel);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -34,6 +36,7 @@ private:
     bool KernelCopy(int sourceFd, qint64& offset, qint64& length);
     bool ReadWriteCopy(int sourceFd, qint64 offset, qint64 length);
 
+    IoHintThread& hints_;
     int fd_;
     bool ok_;
     CopyMethod method_;

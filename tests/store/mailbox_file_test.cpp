@@ -11,11 +11,13 @@ using namespace kiv::test;
 
 namespace {
 
-std::vector<ScannedMessage> ScanAll(const QString& path)
+// The messages found, each with a copy of the bytes seen in place (null when none were).
+std::vector<std::pair<ScannedMessage, QByteArray>> ScanAll(const QString& path)
 {
-    std::vector<ScannedMessage> found;
+    std::vector<std::pair<ScannedMessage, QByteArray>> found;
     EXPECT_TRUE(MailboxScanner::Scan(path, [&found](const ScannedMessage& m) {
-        found.push_back(m);
+        found.emplace_back(m, m.bytes.isNull() ? QByteArray() : m.bytes.toByteArray());
+        found.back().first.bytes = {};
         return true;
     }));
     return found;
@@ -61,11 +63,12 @@ TEST_F(StoreTest, ByteRangesAreTheRealSlicesAfterSeveralStores)
         EXPECT_EQ(ReadFileRange(Box("Box").mbx(), results[i].offset, results[i].length), slice);
         EXPECT_EQ(ReadMessageByNumber(Box("Box").mbx(), static_cast<int>(i) + 1), slice);
     }
-    const std::vector<ScannedMessage> scanned = ScanAll(Box("Box").mbx());
+    const auto scanned = ScanAll(Box("Box").mbx());
     ASSERT_EQ(scanned.size(), 3u);
     for (size_t i = 0; i < scanned.size(); ++i) {
-        EXPECT_EQ(scanned[i].offset, results[i].offset);
-        EXPECT_EQ(scanned[i].length, results[i].length);
+        EXPECT_EQ(scanned[i].first.offset, results[i].offset);
+        EXPECT_EQ(scanned[i].first.length, results[i].length);
+        EXPECT_EQ(scanned[i].second, file.mid(results[i].offset, results[i].length));
     }
 }
 
@@ -112,17 +115,51 @@ TEST(MailboxScanner, OddFiles)
     for (const Case& c : cases) {
         const QString path = dir.filePath("box.mbx");
         WriteAll(path, c.bytes);
-        const std::vector<ScannedMessage> found = ScanAll(path);
+        const auto found = ScanAll(path);
         ASSERT_EQ(found.size(), c.offsets.size()) << c.name;
         for (size_t i = 0; i < found.size(); ++i) {
-            EXPECT_EQ(found[i].offset, c.offsets[i]) << c.name;
-            EXPECT_EQ(found[i].number, static_cast<int>(i) + 1) << c.name;
-            EXPECT_EQ(found[i].hasAttachments, c.attachments[i]) << c.name;
-            const qint64 end = i + 1 < found.size() ? found[i + 1].offset : c.bytes.size();
-            EXPECT_EQ(found[i].offset + found[i].length, end) << c.name;
+            const ScannedMessage& m = found[i].first;
+            EXPECT_EQ(m.offset, c.offsets[i]) << c.name;
+            EXPECT_EQ(m.number, static_cast<int>(i) + 1) << c.name;
+            EXPECT_EQ(m.hasAttachments, c.attachments[i]) << c.name;
+            const qint64 end = i + 1 < found.size() ? found[i + 1].first.offset : c.bytes.size();
+            EXPECT_EQ(m.offset + m.length, end) << c.name;
+            if (!found[i].second.isNull()) {
+                EXPECT_EQ(found[i].second, c.bytes.mid(m.offset, m.length)) << c.name;
+            }
+            EXPECT_EQ(found[i].second.isNull(), m.length > MailboxScanner::kMaxInPlace) << c.name;
         }
     }
     EXPECT_FALSE(MailboxScanner::Scan(dir.filePath("missing.mbx"), [](const ScannedMessage&) { return true; }));
+}
+
+// Over a file many times the read buffer, with messages of every size up to just over what
+// is always held whole, each message is seen in place exactly as it stands in the file.
+TEST(MailboxScanner, MessagesSeenInPlaceAcrossReads)
+{
+    QByteArray file;
+    std::vector<qint64> offsets;
+    for (qint64 size = 40; file.size() < (24 << 20); size = size * 3 / 2 % (MailboxScanner::kMaxInPlace + 5000) + 40) {
+        offsets.push_back(file.size());
+        file += "From x\r\nSubject: " + QByteArray::number(size) + "\r\n\r\n" + QByteArray(size, 'b') + "\r\n";
+    }
+    QTemporaryDir dir;
+    WriteAll(dir.filePath("box.mbx"), file);
+    const auto found = ScanAll(dir.filePath("box.mbx"));
+    ASSERT_EQ(found.size(), offsets.size());
+    int inPlace = 0;
+    for (size_t i = 0; i < found.size(); ++i) {
+        const ScannedMessage& m = found[i].first;
+        ASSERT_EQ(m.offset, offsets[i]);
+        if (m.length <= MailboxScanner::kMaxInPlace) {
+            ASSERT_FALSE(found[i].second.isNull()) << i;
+        }
+        if (!found[i].second.isNull()) {
+            ASSERT_EQ(found[i].second, file.mid(m.offset, m.length)) << i;
+            ++inPlace;
+        }
+    }
+    EXPECT_GT(inPlace, 0);
 }
 
 TEST(AppendToFile, AFailedWriteLeavesTheFileAsItWas)
