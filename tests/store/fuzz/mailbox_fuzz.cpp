@@ -41,7 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const kiv::IndexFormat format;
     kiv::MailboxScanner::Scan(box.mbx(), [&](const kiv::ScannedMessage& m) {
-        kiv::ReadFileRange(box.mbx(), m.offset, m.length);
+        const auto range = kiv::ReadFileRange(box.mbx(), m.offset, m.length);
+        if (!m.bytes.isEmpty() && (!range || m.bytes != *range))
+            __builtin_trap();  // the bytes seen in place must be the message as it stands in the file
         return true;
     });
     kiv::LoadIndex(box, format, size % 2 == 0);
