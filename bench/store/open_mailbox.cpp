@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char* argv[])
 {
@@ -23,5 +24,7 @@ int main(int argc, char* argv[])
         return 1;
     const qint64 nanoseconds = clock.nsecsElapsed();
     std::printf("%zu %.3f\n", store.entries().size(), static_cast<double>(nanoseconds) / 1e9);
-    return 0;
+    // What is timed is the opening: the program ends here, without freeing the index.
+    std::fflush(stdout);
+    std::_Exit(0);
 }

@@ -124,3 +124,7 @@ void SingleInstance::Accept()
 }
 
 }  // namespace kiv
+
+// Compiled here rather than with the other meta-object code, so that a program that does
+// not use this class does not link what it needs.
+#include "moc_single_instance.cpp"

@@ -16,39 +16,35 @@ bool EndsUnquoted(char c)
     return IsBlank(c) || c == ',';
 }
 
-// Reads a quoted value from line[pos] == '"' up to its closing quote.
-CommaField ReadQuoted(QByteArrayView line, qsizetype& pos)
+// Reads a quoted value from *p == '"' up to its closing quote, leaving p behind it.
+CommaField ReadQuoted(const char*& p, const char* end)
 {
-    const char* data = line.data();
-    const qsizetype size = line.size();
-    const qsizetype start = ++pos;
-    while (pos < size) {
-        const auto* quote = static_cast<const char*>(std::memchr(data + pos, '"', static_cast<size_t>(size - pos)));
-        if (!quote)
-            break;
-        pos = quote - data;
-        if (pos + 1 < size && data[pos + 1] == '"') {
-            pos += 2;
+    const char* const start = ++p;
+    while (const auto* quote = static_cast<const char*>(std::memchr(p, '"', static_cast<size_t>(end - p)))) {
+        if (quote + 1 < end && quote[1] == '"') {
+            p = quote + 2;
             continue;
         }
-        return {line.sliced(start, pos++ - start), true};
+        p = quote + 1;
+        return {QByteArrayView(start, quote), true};
     }
-    pos = size;
-    return {line.sliced(start), true};
+    p = end;
+    return {QByteArrayView(start, end), true};
 }
 
-CommaField ReadUnquoted(QByteArrayView line, qsizetype& pos)
+CommaField ReadUnquoted(const char*& p, const char* end)
 {
-    const qsizetype start = pos;
-    while (pos < line.size() && !EndsUnquoted(line[pos]))
-        ++pos;
-    return {line.sliced(start, pos - start), false};
+    const char* const start = p;
+    while (p < end && !EndsUnquoted(*p))
+        ++p;
+    return {QByteArrayView(start, p), false};
 }
 
-void SkipBlanks(QByteArrayView line, qsizetype& pos)
+const char* SkipBlanks(const char* p, const char* end)
 {
-    while (pos < line.size() && IsBlank(line[pos]))
-        ++pos;
+    while (p < end && IsBlank(*p))
+        ++p;
+    return p;
 }
 
 }  // namespace
@@ -62,33 +58,38 @@ QByteArray CommaField::Value() const
 
 void CommaField::AppendValueTo(QByteArray& out) const
 {
-    if (!quoted) {
-        out.append(raw);
-        return;
-    }
+    const qsizetype start = out.size();
+    out.resize(start + raw.size());
+    out.truncate(CopyValueTo(out.data() + start) - out.constData());
+}
+
+char* CommaField::CopyValueTo(char* out) const
+{
+    const char* from = raw.data();
+    const char* const end = from + raw.size();
     // Each doubled quote gives one: copy up to and with its first quote, then skip the second.
-    QByteArrayView rest = raw;
-    for (qsizetype quote = rest.indexOf('"'); quote >= 0; quote = rest.indexOf('"')) {
-        out.append(rest.first(quote + 1));
-        rest = rest.sliced(std::min(quote + 2, rest.size()));
+    for (const char* quote; quoted && (quote = static_cast<const char*>(std::memchr(from, '"', end - from)));) {
+        std::memcpy(out, from, static_cast<size_t>(quote + 1 - from));
+        out += quote + 1 - from;
+        from = std::min(quote + 2, end);
     }
-    out.append(rest);
+    std::memcpy(out, from, static_cast<size_t>(end - from));
+    return out + (end - from);
 }
 
 qsizetype ScanCommaFields(QByteArrayView line, std::span<CommaField> fields)
 {
-    qsizetype count = 0;
-    qsizetype pos = 0;
-    SkipBlanks(line, pos);
-    while (pos < line.size() && static_cast<size_t>(count) < fields.size()) {
-        fields[static_cast<size_t>(count++)] = line[pos] == '"' ? ReadQuoted(line, pos) : ReadUnquoted(line, pos);
-        SkipBlanks(line, pos);
-        if (pos < line.size() && line[pos] == ',') {
-            ++pos;
-            SkipBlanks(line, pos);
-        }
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    size_t count = 0;
+    p = SkipBlanks(p, end);
+    while (p < end && count < fields.size()) {
+        fields[count++] = *p == '"' ? ReadQuoted(p, end) : ReadUnquoted(p, end);
+        p = SkipBlanks(p, end);
+        if (p < end && *p == ',')
+            p = SkipBlanks(p + 1, end);
     }
-    return count;
+    return static_cast<qsizetype>(count);
 }
 
 }  // namespace kiv

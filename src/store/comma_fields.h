@@ -15,6 +15,9 @@ struct CommaField {
     // The value itself, inner quotes undoubled.
     QByteArray Value() const;
     void AppendValueTo(QByteArray& out) const;
+    // Writes the value at `out`, which has room for raw.size() bytes (a value is never
+    // longer); gives the end of what was written.
+    char* CopyValueTo(char* out) const;
 };
 
 // Finds the values of one comma text line in its UTF-8 or single-byte bytes without

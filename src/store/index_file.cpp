@@ -91,11 +91,21 @@ QString IndexHeaderLine(const QString& stamp, int counter, qsizetype count)
     return first + QStringLiteral(", ") + QString::number(counter) + QStringLiteral(", ") + QString::number(count);
 }
 
-// True when no number appears twice.
-bool AllDifferent(std::vector<int>& numbers)
+// True when no number appears twice; the numbers lie in 1..counter. A counter not far above
+// the count of numbers is checked off in a bitmap, any other by sorting.
+bool AllDifferent(std::vector<int>& numbers, int counter)
 {
-    std::sort(numbers.begin(), numbers.end());
-    return std::adjacent_find(numbers.begin(), numbers.end()) == numbers.end();
+    if (static_cast<size_t>(counter) > 64 * numbers.size() + 4096) {
+        std::sort(numbers.begin(), numbers.end());
+        return std::adjacent_find(numbers.begin(), numbers.end()) == numbers.end();
+    }
+    std::vector<bool> seen(static_cast<size_t>(counter) + 1);
+    for (const int number : numbers) {
+        if (seen[static_cast<size_t>(number)])
+            return false;
+        seen[static_cast<size_t>(number)] = true;
+    }
+    return true;
 }
 
 std::optional<MailboxIndex> LoadIndex(const MailboxLocation& box, const IndexFormat& format, bool addToTop)
@@ -126,7 +136,7 @@ std::optional<MailboxIndex> LoadIndex(const MailboxLocation& box, const IndexFor
         numbers.push_back(item.number);
         index.items.push_back(std::move(item));
     }
-    if (!AllDifferent(numbers))
+    if (!AllDifferent(numbers, index.counter))
         return std::nullopt;
     if (!trusted && index.counter < static_cast<int>(index.items.size()))
         return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/entry_allocator.h"
 #include "store/index_item.h"
 #include "store/mailbox_location.h"
 
@@ -10,9 +11,12 @@
 
 namespace kiv {
 
+// The entries of an index, in list order; the list grows without moving what is there.
+using IndexEntries = std::deque<IndexItem, EntryAllocator<IndexItem>>;
+
 // The entries of a mailbox as loaded or rebuilt, in list order.
 struct MailboxIndex {
-    std::deque<IndexItem> items;  // grows without moving what is there
+    IndexEntries items;
     int counter = 0;                 // highest message number in the file
     bool compressRecommended = false;
     bool changed = false;

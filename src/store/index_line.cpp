@@ -122,6 +122,28 @@ void AppendText(QByteArray& block, const CommaField& field, bool printable)
     block.append(fitted);
 }
 
+// Copies the texts of a printable line as they stand into `block`; false when one of them
+// is too long to be an index field as it stands.
+bool CopyPlainTexts(const std::array<CommaField, kFieldCount>& f, QByteArray& block,
+                    std::array<quint16, kIndexTextCount>& ends)
+{
+    qsizetype room = 0;
+    for (const size_t field : kTextFields)
+        room += f[field].raw.size();
+    block.resize(room);
+    char* const start = block.data();
+    char* out = start;
+    for (size_t i = 0; i < kIndexTextCount; ++i) {
+        char* const text = out;
+        out = f[kTextFields[i]].CopyValueTo(out);
+        if (out - text > kMaxPlainText)
+            return false;
+        ends[i] = static_cast<quint16>(out - start);
+    }
+    block.truncate(out - start);
+    return true;
+}
+
 }  // namespace
 
 QString IndexItemToString(const IndexItem& item)
@@ -161,11 +183,13 @@ IndexItem IndexLineReader::ReadDecoded(QByteArrayView utf8, bool printable, bool
     item.mark = ReadMark(f[11]);
     item.offset = ReadNumber(f[12], -1);
     item.length = ReadNumber(f[13], -1);
-    block_.truncate(0);
     std::array<quint16, kIndexTextCount> ends{};
-    for (size_t i = 0; i < kIndexTextCount; ++i) {
-        AppendText(block_, f[kTextFields[i]], printable);
-        ends[i] = static_cast<quint16>(block_.size());
+    if (!printable || !CopyPlainTexts(f, block_, ends)) {
+        block_.truncate(0);
+        for (size_t i = 0; i < kIndexTextCount; ++i) {
+            AppendText(block_, f[kTextFields[i]], printable);
+            ends[i] = static_cast<quint16>(block_.size());
+        }
     }
     item.SetTextBlock(arena_.Store(block_), ends);
     *dateReadable = !dates_ || item.date().isEmpty() || dates_->Parse(item.date()).has_value();

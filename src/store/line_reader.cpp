@@ -1,11 +1,14 @@
 #include "store/line_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kiv {
 namespace {
 
-constexpr size_t kBlockSize = size_t{1} << 20;
+// Small enough that the buffer costs few page faults and stays in the processor's cache;
+// reads of this size are still few.
+constexpr size_t kBlockSize = size_t{128} << 10;
 
 }  // namespace
 
@@ -35,7 +38,7 @@ bool LineReader::Refill()
     const size_t rest = size_ - pos_;
     std::memmove(buffer_.data(), buffer_.data() + pos_, rest);
     if (buffer_.size() < rest + kBlockSize)
-        buffer_.resize(rest + kBlockSize);
+        buffer_.resize(std::max(rest + kBlockSize, 2 * kBlockSize));
     pos_ = 0;
     size_ = rest;
     const qint64 got = file_.read(buffer_.data() + rest, static_cast<qint64>(kBlockSize));

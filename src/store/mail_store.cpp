@@ -255,3 +255,5 @@ std::optional<QByteArray> MailStore::ReadMessage(int row)
 }
 
 }  // namespace kiv
+
+#include "moc_mail_store.cpp"  // kept with the class, as for SingleInstance

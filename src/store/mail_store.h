@@ -56,7 +56,7 @@ public:
 
     bool isOpen() const { return open_.has_value(); }
     QString openName() const { return open_ ? open_->name() : QString(); }
-    const std::deque<IndexItem>& entries() const { return index_.items; }
+    const IndexEntries& entries() const { return index_.items; }
     int messageCounter() const { return index_.counter; }
     bool compressDue() const;
     bool indexStale() const { return stale_; }

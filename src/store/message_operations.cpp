@@ -213,7 +213,7 @@ void MailStore::OfferAttachmentDeletion(const IndexItem& item)
 // Removes the entries of sorted rows in one pass over the list.
 void MailStore::RemoveRows(const QList<int>& rows)
 {
-    std::deque<IndexItem>& items = index_.items;
+    IndexEntries& items = index_.items;
     size_t write = static_cast<size_t>(rows.front());
     qsizetype next = 0;
     for (size_t read = write; read < items.size(); ++read) {

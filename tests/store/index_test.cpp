@@ -209,7 +209,7 @@ TEST_F(IndexFiles, RebuildSkipsDeletedAndDLettersButKeepsTheNumbering)
 TEST_F(IndexFiles, DeletionListRecommendsCompression)
 {
     for (const auto& [pending, due] : std::vector<std::pair<int, bool>>{{5, false}, {6, true}}) {
-        std::deque<IndexItem> items(50);
+        IndexEntries items(50);
         for (int i = 0; i < 50; ++i)
             items[static_cast<size_t>(i)].number = i + 1;
         MailboxIndex index;

@@ -15,7 +15,7 @@ using namespace kiv::test;
 
 namespace {
 
-std::vector<int> Numbers(const std::deque<IndexItem>& items)
+std::vector<int> Numbers(const IndexEntries& items)
 {
     std::vector<int> numbers;
     for (const IndexItem& item : items)

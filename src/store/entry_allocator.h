@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+
+namespace kiv {
+
+// Small blocks of memory for the entries of an index. A std::deque asks for blocks of one
+// size, one for every few entries; these come from pieces of 2 MB that are asked to be
+// backed by huge pages, so reading an index of 100k entries takes a few page faults
+// instead of one for every 4 KB. Blocks given back are kept for the next index; larger
+// requests go to the ordinary heap. Safe to call from any thread.
+void* AllocateEntryBlock(size_t bytes);
+void FreeEntryBlock(void* block, size_t bytes) noexcept;
+
+template <typename T>
+struct EntryAllocator {
+    using value_type = T;
+
+    EntryAllocator() = default;
+    template <typename U>
+    EntryAllocator(const EntryAllocator<U>&) noexcept {}
+
+    T* allocate(size_t count) { return static_cast<T*>(AllocateEntryBlock(count * sizeof(T))); }
+    void deallocate(T* block, size_t count) noexcept { FreeEntryBlock(block, count * sizeof(T)); }
+
+    template <typename U>
+    bool operator==(const EntryAllocator<U>&) const noexcept { return true; }
+};
+
+}  // namespace kiv
