@@ -32,11 +32,6 @@ QString ColumnName(const QString& name)
     return result.toLower();
 }
 
-bool HasPrefixNoCase(const QByteArray& line, const char* prefix, qsizetype size)
-{
-    return line.size() >= size && qstrnicmp(line.constData(), prefix, size) == 0;
-}
-
 // The header values index building looks at; a later line overrides an earlier one.
 struct HeaderFields {
     QByteArray status, from, subject, to, priority, mark, date;
@@ -52,18 +47,18 @@ struct HeaderFields {
         const Field fields[] = {{"status:", &status}, {"from:", &from}, {"subject:", &subject},
                                 {"x-priority:", &priority}, {"x-mark:", &mark}, {"date:", &date}};
         for (const Field& field : fields) {
-            const qsizetype size = static_cast<qsizetype>(std::strlen(field.name));
-            if (HasPrefixNoCase(line, field.name, size))
-                *field.target = line.mid(size).trimmed();
+            const QByteArrayView name(field.name);
+            if (HasPrefixNoCase(line, name))
+                *field.target = line.mid(name.size()).trimmed();
         }
-        if (HasPrefixNoCase(line, "to:", 3)) {
+        if (HasPrefixNoCase(line, "to:")) {
             to = line.mid(3).trimmed();
             sawTo = true;
-        } else if (!sawTo && HasPrefixNoCase(line, "x-real-to:", 10)) {
+        } else if (!sawTo && HasPrefixNoCase(line, "x-real-to:")) {
             to = line.mid(10).trimmed();
         }
         for (size_t i = 0; i < userNames.size(); ++i) {
-            if (!userNames[i].isEmpty() && HasPrefixNoCase(line, userNames[i].constData(), userNames[i].size()))
+            if (!userNames[i].isEmpty() && HasPrefixNoCase(line, userNames[i]))
                 user[i] = line.mid(userNames[i].size()).trimmed();
         }
     }

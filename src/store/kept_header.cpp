@@ -3,6 +3,7 @@
 #include "store/comma_fields.h"
 #include "store/index_item.h"
 #include "store/line_reader.h"
+#include "store/mailbox_text.h"
 #include "store/private_headers.h"
 
 #include <QFile>
@@ -26,11 +27,6 @@ void ForEachLine(QByteArrayView bytes, Visit&& visit)
     }
 }
 
-bool StartsWithNoCase(QByteArrayView line, QByteArrayView prefix)
-{
-    return line.size() >= prefix.size() && qstrnicmp(line.data(), prefix.size(), prefix.data(), prefix.size()) == 0;
-}
-
 // The first letter `lower` or its capital at or after `from`; -1 when there is none.
 qsizetype FindLetterNoCase(QByteArrayView line, char lower, qsizetype from)
 {
@@ -51,7 +47,7 @@ int FieldNumber(const CommaField& field, bool* ok)
 
 bool IsOurEncryptionLine(QByteArrayView line)
 {
-    return StartsWithNoCase(line, "x-encrypted-by:") &&
+    return HasPrefixNoCase(line, "x-encrypted-by:") &&
            line.toByteArray().toLower().contains(QByteArrayView(kProductTag.data(), kProductTag.size()));
 }
 
@@ -99,7 +95,7 @@ bool IsMarkedDeleted(QByteArrayView header)
 {
     bool deleted = false;
     ForEachLine(header, [&](QByteArrayView line) {
-        deleted = deleted || (StartsWithNoCase(line, "status:") && FindLetterNoCase(line, 'd', 7) >= 0);
+        deleted = deleted || (HasPrefixNoCase(line, "status:") && FindLetterNoCase(line, 'd', 7) >= 0);
     });
     return deleted;
 }

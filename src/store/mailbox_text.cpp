@@ -235,6 +235,11 @@ QByteArray SingleLineBytes(QByteArray value)
     return value.replace('\r', ' ').replace('\n', ' ');
 }
 
+bool HasPrefixNoCase(QByteArrayView line, QByteArrayView prefix)
+{
+    return line.size() >= prefix.size() && qstrnicmp(line.data(), prefix.size(), prefix.data(), prefix.size()) == 0;
+}
+
 bool IsSeparatorLine(const QByteArray& line)
 {
     return line.startsWith("From ");

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -54,6 +55,9 @@ QString SingleLineText(QString text);
 
 // A value copied into a header line that the program writes: CR and LF become blanks.
 QByteArray SingleLineBytes(QByteArray value);
+
+// True when the line begins with the prefix, compared without regard to ASCII case.
+bool HasPrefixNoCase(QByteArrayView line, QByteArrayView prefix);
 
 // True when the line is a separator line: its first five characters are exactly "From ".
 bool IsSeparatorLine(const QByteArray& line);
