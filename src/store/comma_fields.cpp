@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace kiv {
 namespace {
 
@@ -20,23 +24,44 @@ bool EndsUnquoted(char c)
 CommaField ReadQuoted(const char*& p, const char* end)
 {
     const char* const start = ++p;
+    bool doubled = false;
     while (const auto* quote = static_cast<const char*>(std::memchr(p, '"', static_cast<size_t>(end - p)))) {
         if (quote + 1 < end && quote[1] == '"') {
             p = quote + 2;
+            doubled = true;
             continue;
         }
         p = quote + 1;
-        return {QByteArrayView(start, quote), true};
+        return {QByteArrayView(start, quote), true, doubled};
     }
     p = end;
-    return {QByteArrayView(start, end), true};
+    return {QByteArrayView(start, end), true, doubled};
+}
+
+// The first blank or comma at or after p; most lines hold long unquoted values (addresses,
+// numbers in a row), so sixteen bytes are checked at a time.
+const char* FindUnquotedEnd(const char* p, const char* end)
+{
+#ifdef __SSE2__
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i blank = _mm_set1_epi8(32);
+    for (; end - p >= 16; p += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i blanks = _mm_cmpeq_epi8(_mm_min_epu8(chunk, blank), chunk);  // bytes 0 to 32
+        const int mask = _mm_movemask_epi8(_mm_or_si128(blanks, _mm_cmpeq_epi8(chunk, comma)));
+        if (mask != 0)
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
+    while (p < end && !EndsUnquoted(*p))
+        ++p;
+    return p;
 }
 
 CommaField ReadUnquoted(const char*& p, const char* end)
 {
     const char* const start = p;
-    while (p < end && !EndsUnquoted(*p))
-        ++p;
+    p = FindUnquotedEnd(p, end);
     return {QByteArrayView(start, p), false};
 }
 
@@ -68,7 +93,7 @@ char* CommaField::CopyValueTo(char* out) const
     const char* from = raw.data();
     const char* const end = from + raw.size();
     // Each doubled quote gives one: copy up to and with its first quote, then skip the second.
-    for (const char* quote; quoted && (quote = static_cast<const char*>(std::memchr(from, '"', end - from)));) {
+    for (const char* quote; doubledQuotes && (quote = static_cast<const char*>(std::memchr(from, '"', end - from)));) {
         std::memcpy(out, from, static_cast<size_t>(quote + 1 - from));
         out += quote + 1 - from;
         from = std::min(quote + 2, end);

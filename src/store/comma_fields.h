@@ -11,6 +11,7 @@ namespace kiv {
 struct CommaField {
     QByteArrayView raw;
     bool quoted = false;
+    bool doubledQuotes = false;  // raw holds a doubled quote, which stands for one
 
     // The value itself, inner quotes undoubled.
     QByteArray Value() const;

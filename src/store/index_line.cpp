@@ -9,6 +9,10 @@
 #include <cstring>
 #include <optional>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace kiv {
 namespace {
 
@@ -21,23 +25,22 @@ constexpr std::array<size_t, kIndexTextCount> kTextFields = {2, 3, 4, 5, 6, 7, 1
 enum class LineBytes { Printable, Ascii, Other };
 
 // Whether a line is printable ASCII (0x20 to 0x7E) throughout, ASCII with control characters,
-// or holds other bytes. Most lines are printable ASCII, so eight bytes are checked at a time.
+// or holds other bytes. Most lines are printable ASCII, so sixteen bytes are checked at a time.
 LineBytes Classify(QByteArrayView bytes)
 {
-    constexpr quint64 kOnes = 0x0101010101010101ULL;
-    constexpr quint64 kHighBits = 0x8080808080808080ULL;
     const char* data = bytes.data();
     const qsizetype size = bytes.size();
     qsizetype i = 0;
-    for (; i + 8 <= size; i += 8) {
-        quint64 word;
-        std::memcpy(&word, data + i, sizeof word);
-        const quint64 belowSpaceOrHigh = (word - 0x20 * kOnes) | word;
-        const quint64 del = word ^ (0x7f * kOnes);
-        const quint64 isDel = (del - kOnes) & ~del;
-        if ((belowSpaceOrHigh | isDel) & kHighBits)
+#ifdef __SSE2__
+    const __m128i space = _mm_set1_epi8(0x20);
+    const __m128i del = _mm_set1_epi8(0x7f);
+    for (; i + 16 <= size; i += 16) {
+        // As signed bytes, everything outside 0x20..0x7E is below 0x20 or equal to 0x7F.
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(chunk, space), _mm_cmpeq_epi8(chunk, del))) != 0)
             break;
     }
+#endif
     LineBytes kind = LineBytes::Printable;
     for (; i < size; ++i) {
         const auto u = static_cast<unsigned char>(data[i]);

@@ -35,6 +35,10 @@ TEST(CommaFields, AgreeWithCommaText)
                              "\"unclosed, to the end",
                              "\"ends with doubled\"\"",
                              "Gr\xc3\xbc\xc3\x9f\x65,\"K\xc3\xb6ln, \"\"Dom\"\"\"",
+                             // values longer than sixteen bytes, ending at and around a boundary
+                             "reader@example.net,Normal,0,0,0,0,0,1918,,,",
+                             "0123456789abcdef,0123456789abcde\tx,0123456789abcdefg h",
+                             "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9,tail",
                              ""})
         EXPECT_EQ(ScannedValues(line), FromCommaText(QString::fromUtf8(line))) << line;
 }
@@ -43,6 +47,8 @@ TEST(CommaFields, StopsAtTheSlotsAndPassesNul)
 {
     EXPECT_EQ(ScannedValues("a,b,c,d", 2), QStringList({"a", "b"}));
     EXPECT_EQ(ScannedValues(QByteArrayView("a\0b,c", 5)), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(ScannedValues(QByteArrayView("0123456789abcdefghij\0k,l", 24)),
+              QStringList({"0123456789abcdefghij", "k", "l"}));
 }
 
 TEST(IndexLineReader, ReadsUnusualFieldsAsTheirText)
@@ -57,11 +63,12 @@ TEST(IndexLineReader, ReadsUnusualFieldsAsTheirText)
         bool unread;
         int mark;
     };
-    const std::array<Case, 9> cases{{
+    const std::array<Case, 10> cases{{
         {"plain", "4,2,Hi,f,,1,t,Normal,1,0,0,3,10,20", "Hi", 4, 10, true, 3},
         {"quoted numbers and words as flags", "\" 5 \",2,Hi,f,,1,t,Normal,no,0,0,\"2\",\"+7\",20", "Hi", 5, 7, false, 2},
         {"overlong text is cut", "1,2," + longSubject, QString(255, u'x'), 1, -1, true, 0},
         {"control characters become blanks", "1,2,\"a\tb\x01\x63\"", "a b c", 1, -1, true, 0},
+        {"a control character after a long printable run", "1,2,\"sixteen and more x\x7f\"", "sixteen and more x ", 1, -1, true, 0},
         {"UTF-8", "1,2,\"Gr\xc3\xbc\xc3\x9f\x65, K\xc3\xb6ln\"", QString::fromUtf8("Grüße, Köln"), 1, -1, true, 0},
         {"Windows charset", "1,2,Caf\xe9", QString::fromUtf8("Café"), 1, -1, true, 0},
         {"UTF-8 separators and C1 controls become blanks", "1,2,\"a\xe2\x80\xa8" "b\xc2\x85" "c\"", "a b c", 1, -1, true, 0},
