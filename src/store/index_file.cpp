@@ -4,6 +4,7 @@
 #include "app/text_file.h"
 #include "store/deletion_list.h"
 #include "store/index_line.h"
+#include "store/index_lines.h"
 #include "store/line_reader.h"
 #include "store/mailbox_scanner.h"
 #include "store/mailbox_state.h"
@@ -123,20 +124,16 @@ std::optional<MailboxIndex> LoadIndex(const MailboxLocation& box, const IndexFor
     if (!counter || (state.dateOrder != -1 && state.dateOrder != format.DateOrder()))
         return std::nullopt;
     // An index from before the date format was recorded has its dates checked one by one.
-    IndexLineReader reader(state.dateOrder == -1 ? &format.dates : nullptr);
+    const DateTimeText* dates = state.dateOrder == -1 ? &format.dates : nullptr;
+    const qint64 from = lines.Position();
+    std::optional<IndexLines> read =
+        ReadIndexLines(box.idx(), from, IndexReadParts(file.size() - from), dates, *counter);
+    if (!read)
+        return std::nullopt;
     MailboxIndex index;
     index.counter = *counter;
-    std::vector<int> numbers;
-    numbers.reserve(static_cast<size_t>(file.size() / 64));
-    while (lines.Next(&line)) {
-        bool dateReadable = true;
-        IndexItem item = reader.Read(line, &dateReadable);
-        if (!dateReadable || item.number < 1 || item.number > index.counter)
-            return std::nullopt;
-        numbers.push_back(item.number);
-        index.items.push_back(std::move(item));
-    }
-    if (!AllDifferent(numbers, index.counter))
+    index.items = std::move(read->items);
+    if (!AllDifferent(read->numbers, index.counter))
         return std::nullopt;
     if (!trusted && index.counter < static_cast<int>(index.items.size()))
         return std::nullopt;

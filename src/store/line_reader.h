@@ -6,7 +6,7 @@
 
 namespace kiv {
 
-// Reads the lines of an open file one at a time, as bytes without their line end ("\n",
+// Reads the lines of an open file one at a time, from where it stands, as bytes without their line end ("\n",
 // "\r\n"). The file is read in large blocks into one buffer that is reused, so memory stays
 // small whatever the file size; a line longer than a block grows the buffer.
 class LineReader {
@@ -15,6 +15,9 @@ public:
 
     // The next line, valid until the next call; false at the end of the file or on an error.
     bool Next(QByteArrayView* line);
+
+    // Where in the file the next line starts.
+    qint64 Position() const { return file_.pos() - static_cast<qint64>(size_ - pos_); }
 
 private:
     bool Refill();
