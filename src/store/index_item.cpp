@@ -80,9 +80,8 @@ int MarkFromText(const QByteArray& text)
 
 QByteArrayView IndexItem::TextBytes(IndexText which) const
 {
-    const size_t i = static_cast<size_t>(which);
-    const qsizetype start = i == 0 ? 0 : ends_[i - 1];
-    return QByteArrayView(texts_.get() + start, ends_[i] - start);
+    const auto i = static_cast<size_t>(which);
+    return QByteArrayView(texts_.get() + places_.starts[i], places_.ends[i] - places_.starts[i]);
 }
 
 QString IndexItem::text(IndexText which) const
@@ -93,18 +92,19 @@ QString IndexItem::text(IndexText which) const
 void IndexItem::SetTexts(const std::array<QString, kIndexTextCount>& values)
 {
     QByteArray block;
-    std::array<quint16, kIndexTextCount> ends{};
+    TextPlaces places;
     for (size_t i = 0; i < kIndexTextCount; ++i) {
+        places.starts[i] = static_cast<quint16>(block.size());
         block += IndexFieldText(values[i]).toUtf8();
-        ends[i] = static_cast<quint16>(block.size());
+        places.ends[i] = static_cast<quint16>(block.size());
     }
-    SetTextBlock(TextArena(block.size()).Store(block), ends);
+    SetTextBlock(TextArena(block.size()).Store(block), places);
 }
 
-void IndexItem::SetTextBlock(std::shared_ptr<const char> block, const std::array<quint16, kIndexTextCount>& ends)
+void IndexItem::SetTextBlock(std::shared_ptr<const char> block, const TextPlaces& places)
 {
     texts_ = std::move(block);
-    ends_ = ends;
+    places_ = places;
 }
 
 int GetIconIndex(bool unread, bool hasAttachments, const QString& statusLetters)

@@ -16,10 +16,17 @@ namespace kiv {
 enum class IndexText : quint8 { Subject, From, Date, Size, To, Priority, User1, User2, User3 };
 inline constexpr size_t kIndexTextCount = 9;
 
+// Where the texts of an entry lie in its block of UTF-8: text i is bytes starts[i] to ends[i].
+struct TextPlaces {
+    std::array<quint16, kIndexTextCount> starts{};
+    std::array<quint16, kIndexTextCount> ends{};
+};
+
 // One listed message of the open mailbox. Text fields hold at most 255 characters and
-// never a control character, so an entry is always one index line. The texts are kept
-// together as UTF-8 in one piece of a shared block (see TextArena) and become QStrings only
-// when asked for: a mailbox of a hundred thousand messages stays small and loads fast.
+// never a control character, so an entry is always one index line. The texts are kept as
+// UTF-8 in one piece of a shared block (see TextArena), often the index line they were read
+// from, and become QStrings only when asked for: a mailbox of a hundred thousand messages
+// stays small and loads fast.
 class IndexItem {
 public:
     int number = 0;
@@ -47,14 +54,14 @@ public:
 
     static IndexText UserText(int column) { return static_cast<IndexText>(static_cast<int>(IndexText::User1) + column); }
 
-    // Takes the texts as one block of UTF-8 index fields, `ends[i]` being where text i ends.
-    void SetTextBlock(std::shared_ptr<const char> block, const std::array<quint16, kIndexTextCount>& ends);
+    // Takes the texts as index fields in a block of UTF-8, at the given places.
+    void SetTextBlock(std::shared_ptr<const char> block, const TextPlaces& places);
 
 private:
     QByteArrayView TextBytes(IndexText which) const;
 
     std::shared_ptr<const char> texts_;  // often shares a larger block with other entries
-    std::array<quint16, kIndexTextCount> ends_{};
+    TextPlaces places_;
 };
 
 // A marking read from its text: 0 to 8, and 0 for anything else.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 #ifdef __SSE2__
@@ -125,25 +126,21 @@ void AppendText(QByteArray& block, const CommaField& field, bool printable)
     block.append(fitted);
 }
 
-// Copies the texts of a printable line as they stand into `block`; false when one of them
-// is too long to be an index field as it stands.
-bool CopyPlainTexts(const std::array<CommaField, kFieldCount>& f, QByteArray& block,
-                    std::array<quint16, kIndexTextCount>& ends)
+// The places of the texts of a printable line within it, when every one of them is an index
+// field as it stands: not too long, no doubled quote to undo.
+bool PlacesInLine(const std::array<CommaField, kFieldCount>& f, QByteArrayView line, TextPlaces& places)
 {
-    qsizetype room = 0;
-    for (const size_t field : kTextFields)
-        room += f[field].raw.size();
-    block.resize(room);
-    char* const start = block.data();
-    char* out = start;
+    if (line.size() > std::numeric_limits<quint16>::max())
+        return false;
     for (size_t i = 0; i < kIndexTextCount; ++i) {
-        char* const text = out;
-        out = f[kTextFields[i]].CopyValueTo(out);
-        if (out - text > kMaxPlainText)
+        const CommaField& text = f[kTextFields[i]];
+        if (text.doubledQuotes || text.raw.size() > kMaxPlainText)
             return false;
-        ends[i] = static_cast<quint16>(out - start);
+        // A field the line does not reach has no place in it.
+        const qsizetype start = text.raw.isNull() ? 0 : text.raw.data() - line.data();
+        places.starts[i] = static_cast<quint16>(start);
+        places.ends[i] = static_cast<quint16>(start + text.raw.size());
     }
-    block.truncate(out - start);
     return true;
 }
 
@@ -186,15 +183,18 @@ IndexItem IndexLineReader::ReadDecoded(QByteArrayView utf8, bool printable, bool
     item.mark = ReadMark(f[11]);
     item.offset = ReadNumber(f[12], -1);
     item.length = ReadNumber(f[13], -1);
-    std::array<quint16, kIndexTextCount> ends{};
-    if (!printable || !CopyPlainTexts(f, block_, ends)) {
+    TextPlaces places;
+    if (printable && PlacesInLine(f, utf8, places)) {
+        item.SetTextBlock(arena_.Store(utf8), places);
+    } else {
         block_.truncate(0);
         for (size_t i = 0; i < kIndexTextCount; ++i) {
+            places.starts[i] = static_cast<quint16>(block_.size());
             AppendText(block_, f[kTextFields[i]], printable);
-            ends[i] = static_cast<quint16>(block_.size());
+            places.ends[i] = static_cast<quint16>(block_.size());
         }
+        item.SetTextBlock(arena_.Store(block_), places);
     }
-    item.SetTextBlock(arena_.Store(block_), ends);
     *dateReadable = !dates_ || item.date().isEmpty() || dates_->Parse(item.date()).has_value();
     return item;
 }
