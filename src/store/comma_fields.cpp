@@ -72,6 +72,18 @@ const char* SkipBlanks(const char* p, const char* end)
     return p;
 }
 
+// Skips what separates two values: blanks, then at most one comma and the blanks after it.
+// Most often that is a single comma.
+const char* SkipSeparator(const char* p, const char* end)
+{
+    if (end - p >= 2 && p[0] == ',' && !IsBlank(p[1]))
+        return p + 1;
+    p = SkipBlanks(p, end);
+    if (p < end && *p == ',')
+        p = SkipBlanks(p + 1, end);
+    return p;
+}
+
 }  // namespace
 
 QByteArray CommaField::Value() const
@@ -110,9 +122,7 @@ qsizetype ScanCommaFields(QByteArrayView line, std::span<CommaField> fields)
     p = SkipBlanks(p, end);
     while (p < end && count < fields.size()) {
         fields[count++] = *p == '"' ? ReadQuoted(p, end) : ReadUnquoted(p, end);
-        p = SkipBlanks(p, end);
-        if (p < end && *p == ',')
-            p = SkipBlanks(p + 1, end);
+        p = SkipSeparator(p, end);
     }
     return static_cast<qsizetype>(count);
 }

@@ -19,6 +19,7 @@ namespace kiv {
 namespace {
 
 constexpr double kMsecsPerDay = 86400000.0;
+constexpr size_t kHeaderBlock = 4096;  // the header line is read here, the entries by parts
 const QDateTime kStampEpoch(QDate(1899, 12, 30), QTime(0, 0));
 
 std::optional<qint64> StampMsecs(const QString& stamp)
@@ -114,7 +115,7 @@ std::optional<MailboxIndex> LoadIndex(const MailboxLocation& box, const IndexFor
     QFile file(box.idx());
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return std::nullopt;
-    LineReader lines(file);
+    LineReader lines(file, kHeaderBlock);
     QByteArrayView line;
     const QStringList header =
         lines.Next(&line) ? FromCommaText(DecodeLegacyText(line.toByteArray())) : QStringList();

@@ -35,12 +35,16 @@ LineBytes Classify(QByteArrayView bytes)
 #ifdef __SSE2__
     const __m128i space = _mm_set1_epi8(0x20);
     const __m128i del = _mm_set1_epi8(0x7f);
-    for (; i + 16 <= size; i += 16) {
-        // As signed bytes, everything outside 0x20..0x7E is below 0x20 or equal to 0x7F.
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        if (_mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(chunk, space), _mm_cmpeq_epi8(chunk, del))) != 0)
-            break;
-    }
+    // As signed bytes, everything outside 0x20..0x7E is below 0x20 or equal to 0x7F.
+    auto printable = [&](qsizetype at) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+        return _mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(chunk, space), _mm_cmpeq_epi8(chunk, del))) == 0;
+    };
+    while (i + 16 <= size && printable(i))
+        i += 16;
+    // The last sixteen bytes, overlapping what was checked, stand for the rest of the line.
+    if (i + 16 > size && size >= 16 && printable(size - 16))
+        return LineBytes::Printable;
 #endif
     LineBytes kind = LineBytes::Printable;
     for (; i < size; ++i) {
@@ -67,17 +71,18 @@ bool IsPlainText(QByteArrayView bytes)
 // The value of a number written plainly: an optional minus and up to 18 digits.
 std::optional<qint64> PlainNumber(const CommaField& field)
 {
-    QByteArrayView digits = field.raw;
-    const bool negative = !digits.isEmpty() && digits.front() == '-';
-    if (negative)
-        digits = digits.sliced(1);
-    if (field.quoted || digits.isEmpty() || digits.size() > 18)
+    const char* p = field.raw.data();
+    const char* const end = p + field.raw.size();
+    const bool negative = p != end && *p == '-';
+    p += negative ? 1 : 0;
+    if (field.quoted || p == end || end - p > 18)
         return std::nullopt;
     qint64 value = 0;
-    for (char c : digits) {
-        if (c < '0' || c > '9')
+    for (; p != end; ++p) {
+        const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+        if (digit > 9)
             return std::nullopt;
-        value = value * 10 + (c - '0');
+        value = value * 10 + digit;
     }
     return negative ? -value : value;
 }

@@ -4,18 +4,11 @@
 #include <cstring>
 
 namespace kiv {
-namespace {
-
-// Small enough that the buffer costs few page faults and stays in the processor's cache;
-// reads of this size are still few.
-constexpr size_t kBlockSize = size_t{128} << 10;
-
-}  // namespace
 
 bool LineReader::Next(QByteArrayView* line)
 {
     for (;;) {
-        const char* start = buffer_.data() + pos_;
+        const char* start = buffer_.get() + pos_;
         const auto* found = static_cast<const char*>(std::memchr(start, '\n', size_ - pos_));
         if (!found && !atEnd_) {
             atEnd_ = !Refill();
@@ -23,10 +16,10 @@ bool LineReader::Next(QByteArrayView* line)
         }
         if (!found && pos_ == size_)
             return false;
-        const char* end = found ? found : buffer_.data() + size_;
+        const char* end = found ? found : buffer_.get() + size_;
         const char* stop = end > start && end[-1] == '\r' ? end - 1 : end;
         *line = QByteArrayView(start, stop - start);
-        pos_ = found ? static_cast<size_t>(found - buffer_.data()) + 1 : size_;
+        pos_ = found ? static_cast<size_t>(found - buffer_.get()) + 1 : size_;
         return true;
     }
 }
@@ -36,12 +29,18 @@ bool LineReader::Next(QByteArrayView* line)
 bool LineReader::Refill()
 {
     const size_t rest = size_ - pos_;
-    std::memmove(buffer_.data(), buffer_.data() + pos_, rest);
-    if (buffer_.size() < rest + kBlockSize)
-        buffer_.resize(std::max(rest + kBlockSize, 2 * kBlockSize));
+    if (capacity_ < rest + blockSize_) {
+        const size_t capacity = std::max(rest + blockSize_, 2 * blockSize_);
+        auto larger = std::make_unique_for_overwrite<char[]>(capacity);
+        std::memcpy(larger.get(), buffer_.get() + pos_, rest);
+        buffer_ = std::move(larger);
+        capacity_ = capacity;
+    } else {
+        std::memmove(buffer_.get(), buffer_.get() + pos_, rest);
+    }
     pos_ = 0;
     size_ = rest;
-    const qint64 got = file_.read(buffer_.data() + rest, static_cast<qint64>(kBlockSize));
+    const qint64 got = file_.read(buffer_.get() + rest, static_cast<qint64>(blockSize_));
     if (got <= 0)
         return false;
     size_ += static_cast<size_t>(got);

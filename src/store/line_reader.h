@@ -2,7 +2,7 @@
 
 #include <QByteArrayView>
 #include <QFile>
-#include <vector>
+#include <memory>
 
 namespace kiv {
 
@@ -11,7 +11,9 @@ namespace kiv {
 // small whatever the file size; a line longer than a block grows the buffer.
 class LineReader {
 public:
-    explicit LineReader(QFile& file) : file_(file) {}
+    // Reads `blockSize` bytes at a time; small enough, the buffer costs few page faults and
+    // stays in the processor's cache, while reads of that size are still few.
+    explicit LineReader(QFile& file, size_t blockSize = size_t{128} << 10) : file_(file), blockSize_(blockSize) {}
 
     // The next line, valid until the next call; false at the end of the file or on an error.
     bool Next(QByteArrayView* line);
@@ -23,7 +25,9 @@ private:
     bool Refill();
 
     QFile& file_;
-    std::vector<char> buffer_;
+    size_t blockSize_;
+    std::unique_ptr<char[]> buffer_;  // not cleared: only what was read is ever looked at
+    size_t capacity_ = 0;
     size_t pos_ = 0;
     size_t size_ = 0;
     bool atEnd_ = false;
