@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <future>
 #include <iterator>
+#include <system_error>
 #include <thread>
 
 namespace kiv {
@@ -42,6 +43,18 @@ std::optional<IndexLines> ReadPart(const QString& path, qint64 from, qint64 to, 
     return part;
 }
 
+// Reads a part on a thread of its own, or when none can be started, on the thread that asks
+// for its result.
+std::future<std::optional<IndexLines>> StartPart(const QString& path, qint64 from, qint64 to,
+                                                  const DateTimeText* dates, int counter)
+{
+    try {
+        return std::async(std::launch::async, ReadPart, path, from, to, dates, counter);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, ReadPart, path, from, to, dates, counter);
+    }
+}
+
 void Append(IndexLines& whole, IndexLines&& part)
 {
     whole.numbers.insert(whole.numbers.end(), part.numbers.begin(), part.numbers.end());
@@ -64,7 +77,7 @@ std::optional<IndexLines> ReadIndexLines(const QString& path, qint64 from, int p
     auto bound = [&](int part) { return part == parts ? size : from + length * part / parts; };
     std::vector<std::future<std::optional<IndexLines>>> others;
     for (int part = 1; part < parts; ++part)
-        others.push_back(std::async(std::launch::async, ReadPart, path, bound(part), bound(part + 1), dates, counter));
+        others.push_back(StartPart(path, bound(part), bound(part + 1), dates, counter));
     std::optional<IndexLines> whole = ReadPart(path, from, bound(1), dates, counter);
     for (auto& other : others) {
         std::optional<IndexLines> part = other.get();

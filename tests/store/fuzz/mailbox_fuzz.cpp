@@ -1,7 +1,10 @@
 // libFuzzer target: mailbox scanning, index rebuilding and compression over arbitrary mailbox
-// bytes, and index loading over arbitrary index, state and deletion files.
+// bytes, and index loading over arbitrary index, state and deletion files; an index read in
+// parts must give what it gives read whole.
 #include "store/compressor.h"
 #include "store/index_file.h"
+#include "store/index_line.h"
+#include "store/index_lines.h"
 #include "store/mailbox_file.h"
 #include "store/mailbox_scanner.h"
 
@@ -19,6 +22,28 @@ void Write(const QString& path, const QByteArray& bytes)
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(bytes);
+}
+
+bool SameEntries(const kiv::IndexLines& a, const kiv::IndexLines& b)
+{
+    if (a.numbers != b.numbers || a.items.size() != b.items.size())
+        return false;
+    for (size_t i = 0; i < a.items.size(); ++i) {
+        if (kiv::IndexItemToString(a.items[i]) != kiv::IndexItemToString(b.items[i]))
+            return false;
+    }
+    return true;
+}
+
+void CheckPartsAgree(const QString& idx, const kiv::DateTimeText& dates)
+{
+    constexpr int kCounter = 1 << 20;
+    const std::optional<kiv::IndexLines> whole = kiv::ReadIndexLines(idx, 0, 1, &dates, kCounter);
+    for (int parts = 2; parts <= 4; ++parts) {
+        const std::optional<kiv::IndexLines> split = kiv::ReadIndexLines(idx, 0, parts, &dates, kCounter);
+        if (whole.has_value() != split.has_value() || (whole && !SameEntries(*whole, *split)))
+            __builtin_trap();
+    }
 }
 
 }  // namespace
@@ -47,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return true;
     });
     kiv::LoadIndex(box, format, size % 2 == 0);
+    CheckPartsAgree(box.idx(), format.dates);
     const kiv::MailboxIndex rebuilt = kiv::RebuildIndex(box, format, false);
     kiv::CompressMailbox(box);
     kiv::SaveIndex(box, rebuilt, format, false, false);
