@@ -93,19 +93,23 @@ QString IndexHeaderLine(const QString& stamp, int counter, qsizetype count)
     return first + QStringLiteral(", ") + QString::number(counter) + QStringLiteral(", ") + QString::number(count);
 }
 
-// True when no number appears twice; the numbers lie in 1..counter. A counter not far above
-// the count of numbers is checked off in a bitmap, any other by sorting.
-bool AllDifferent(std::vector<int>& numbers, int counter)
+// True when no entry number appears twice; the numbers lie in 1..counter. A counter not far
+// above the count of entries is checked off in a bitmap, any other by sorting.
+bool AllDifferent(const IndexEntries& items, int counter)
 {
-    if (static_cast<size_t>(counter) > 64 * numbers.size() + 4096) {
+    if (static_cast<size_t>(counter) > 64 * items.size() + 4096) {
+        std::vector<int> numbers;
+        numbers.reserve(items.size());
+        for (const IndexItem& item : items)
+            numbers.push_back(item.number);
         std::sort(numbers.begin(), numbers.end());
         return std::adjacent_find(numbers.begin(), numbers.end()) == numbers.end();
     }
     std::vector<bool> seen(static_cast<size_t>(counter) + 1);
-    for (const int number : numbers) {
-        if (seen[static_cast<size_t>(number)])
+    for (const IndexItem& item : items) {
+        if (seen[static_cast<size_t>(item.number)])
             return false;
-        seen[static_cast<size_t>(number)] = true;
+        seen[static_cast<size_t>(item.number)] = true;
     }
     return true;
 }
@@ -127,15 +131,13 @@ std::optional<MailboxIndex> LoadIndex(const MailboxLocation& box, const IndexFor
     // An index from before the date format was recorded has its dates checked one by one.
     const DateTimeText* dates = state.dateOrder == -1 ? &format.dates : nullptr;
     const qint64 from = lines.Position();
-    std::optional<IndexLines> read =
+    std::optional<IndexEntries> items =
         ReadIndexLines(box.idx(), from, IndexReadParts(file.size() - from), dates, *counter);
-    if (!read)
+    if (!items || !AllDifferent(*items, *counter))
         return std::nullopt;
     MailboxIndex index;
     index.counter = *counter;
-    index.items = std::move(read->items);
-    if (!AllDifferent(read->numbers, index.counter))
-        return std::nullopt;
+    index.items = std::move(*items);
     if (!trusted && index.counter < static_cast<int>(index.items.size()))
         return std::nullopt;
     if (addToTop)

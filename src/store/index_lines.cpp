@@ -17,7 +17,7 @@ namespace {
 constexpr qint64 kMinPartBytes = qint64{4} << 20;
 
 // Reads the lines that start at or after `from` and before `to`.
-std::optional<IndexLines> ReadPart(const QString& path, qint64 from, qint64 to, const DateTimeText* dates,
+std::optional<IndexEntries> ReadPart(const QString& path, qint64 from, qint64 to, const DateTimeText* dates,
                                    int counter)
 {
     QFile file(path);
@@ -30,22 +30,21 @@ std::optional<IndexLines> ReadPart(const QString& path, qint64 from, qint64 to, 
     // the first line starting after it.
     if (from > 0)
         lines.Next(&line);
-    IndexLines part;
+    IndexEntries part;
     IndexLineReader reader(dates);
     while (lines.Position() < to && lines.Next(&line)) {
         bool dateReadable = true;
         IndexItem item = reader.Read(line, &dateReadable);
         if (!dateReadable || item.number < 1 || item.number > counter)
             return std::nullopt;
-        part.numbers.push_back(item.number);
-        part.items.push_back(std::move(item));
+        part.push_back(std::move(item));
     }
     return part;
 }
 
 // Reads a part on a thread of its own, or when none can be started, on the thread that asks
 // for its result.
-std::future<std::optional<IndexLines>> StartPart(const QString& path, qint64 from, qint64 to,
+std::future<std::optional<IndexEntries>> StartPart(const QString& path, qint64 from, qint64 to,
                                                   const DateTimeText* dates, int counter)
 {
     try {
@@ -55,10 +54,9 @@ std::future<std::optional<IndexLines>> StartPart(const QString& path, qint64 fro
     }
 }
 
-void Append(IndexLines& whole, IndexLines&& part)
+void Append(IndexEntries& whole, IndexEntries&& part)
 {
-    whole.numbers.insert(whole.numbers.end(), part.numbers.begin(), part.numbers.end());
-    std::move(part.items.begin(), part.items.end(), std::back_inserter(whole.items));
+    std::move(part.begin(), part.end(), std::back_inserter(whole));
 }
 
 }  // namespace
@@ -69,18 +67,18 @@ int IndexReadParts(qint64 bytes)
     return static_cast<int>(std::clamp<qint64>(bytes / kMinPartBytes, 1, processors));
 }
 
-std::optional<IndexLines> ReadIndexLines(const QString& path, qint64 from, int parts, const DateTimeText* dates,
+std::optional<IndexEntries> ReadIndexLines(const QString& path, qint64 from, int parts, const DateTimeText* dates,
                                          int counter)
 {
     const qint64 size = QFile(path).size();
     const qint64 length = std::max<qint64>(size - from, 0);
     auto bound = [&](int part) { return part == parts ? size : from + length * part / parts; };
-    std::vector<std::future<std::optional<IndexLines>>> others;
+    std::vector<std::future<std::optional<IndexEntries>>> others;
     for (int part = 1; part < parts; ++part)
         others.push_back(StartPart(path, bound(part), bound(part + 1), dates, counter));
-    std::optional<IndexLines> whole = ReadPart(path, from, bound(1), dates, counter);
+    std::optional<IndexEntries> whole = ReadPart(path, from, bound(1), dates, counter);
     for (auto& other : others) {
-        std::optional<IndexLines> part = other.get();
+        std::optional<IndexEntries> part = other.get();
         if (whole && part)
             Append(*whole, std::move(*part));
         else

@@ -9,12 +9,10 @@ using namespace kiv;
 namespace {
 
 // Number and subject of every entry, in order.
-std::string Listed(const IndexLines& lines)
+std::string Listed(const IndexEntries& items)
 {
     QStringList listed;
-    for (size_t i = 0; i < lines.items.size(); ++i) {
-        const IndexItem& item = lines.items[i];
-        EXPECT_EQ(lines.numbers[i], item.number);
+    for (const IndexItem& item : items) {
         listed.append(QString::number(item.number) + u' ' + item.subject());
     }
     return listed.join(u'|').toStdString();
@@ -50,7 +48,7 @@ TEST_F(IndexLinesTest, PartsReadEveryLineOnceInOrder)
     const QStringList expected = {"1 one, quoted", "2 two", "1 ", "4 long enough to hold several cuts of the file",
                                   "5 last"};
     for (int parts = 1; parts <= 60; ++parts) {
-        const std::optional<IndexLines> lines = ReadIndexLines(path, header.size(), parts, nullptr, 9);
+        const std::optional<IndexEntries> lines = ReadIndexLines(path, header.size(), parts, nullptr, 9);
         ASSERT_TRUE(lines.has_value()) << parts;
         EXPECT_EQ(Listed(*lines), expected.join(u'|').toStdString()) << parts << " parts";
     }

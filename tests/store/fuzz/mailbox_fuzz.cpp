@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -24,23 +25,19 @@ void Write(const QString& path, const QByteArray& bytes)
         file.write(bytes);
 }
 
-bool SameEntries(const kiv::IndexLines& a, const kiv::IndexLines& b)
+bool SameEntries(const kiv::IndexEntries& a, const kiv::IndexEntries& b)
 {
-    if (a.numbers != b.numbers || a.items.size() != b.items.size())
-        return false;
-    for (size_t i = 0; i < a.items.size(); ++i) {
-        if (kiv::IndexItemToString(a.items[i]) != kiv::IndexItemToString(b.items[i]))
-            return false;
-    }
-    return true;
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const kiv::IndexItem& x, const kiv::IndexItem& y) {
+        return kiv::IndexItemToString(x) == kiv::IndexItemToString(y);
+    });
 }
 
 void CheckPartsAgree(const QString& idx, const kiv::DateTimeText& dates)
 {
     constexpr int kCounter = 1 << 20;
-    const std::optional<kiv::IndexLines> whole = kiv::ReadIndexLines(idx, 0, 1, &dates, kCounter);
+    const std::optional<kiv::IndexEntries> whole = kiv::ReadIndexLines(idx, 0, 1, &dates, kCounter);
     for (int parts = 2; parts <= 4; ++parts) {
-        const std::optional<kiv::IndexLines> split = kiv::ReadIndexLines(idx, 0, parts, &dates, kCounter);
+        const std::optional<kiv::IndexEntries> split = kiv::ReadIndexLines(idx, 0, parts, &dates, kCounter);
         if (whole.has_value() != split.has_value() || (whole && !SameEntries(*whole, *split)))
             __builtin_trap();
     }
