@@ -6,7 +6,6 @@
 #include <QFile>
 #include <algorithm>
 #include <future>
-#include <iterator>
 #include <system_error>
 #include <thread>
 
@@ -54,9 +53,13 @@ std::future<std::optional<IndexEntries>> StartPart(const QString& path, qint64 f
     }
 }
 
+// Entries are taken from the front of the part, which gives each block back as soon as it is
+// empty; the whole takes the same block again for its next entries, so no fresh memory is
+// touched.
 void Append(IndexEntries& whole, IndexEntries&& part)
 {
-    std::move(part.begin(), part.end(), std::back_inserter(whole));
+    for (; !part.empty(); part.pop_front())
+        whole.push_back(std::move(part.front()));
 }
 
 }  // namespace
