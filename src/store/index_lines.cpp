@@ -17,7 +17,7 @@ constexpr qint64 kMinPartBytes = qint64{4} << 20;
 
 // Reads the lines that start at or after `from` and before `to`.
 std::optional<IndexEntries> ReadPart(const QString& path, qint64 from, qint64 to, const DateTimeText* dates,
-                                   int counter)
+                                     int counter)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !file.seek(std::max<qint64>(from - 1, 0)))
@@ -44,7 +44,7 @@ std::optional<IndexEntries> ReadPart(const QString& path, qint64 from, qint64 to
 // Reads a part on a thread of its own, or when none can be started, on the thread that asks
 // for its result.
 std::future<std::optional<IndexEntries>> StartPart(const QString& path, qint64 from, qint64 to,
-                                                  const DateTimeText* dates, int counter)
+                                                   const DateTimeText* dates, int counter)
 {
     try {
         return std::async(std::launch::async, ReadPart, path, from, to, dates, counter);
@@ -71,7 +71,7 @@ int IndexReadParts(qint64 bytes)
 }
 
 std::optional<IndexEntries> ReadIndexLines(const QString& path, qint64 from, int parts, const DateTimeText* dates,
-                                         int counter)
+                                           int counter)
 {
     const qint64 size = QFile(path).size();
     const qint64 length = std::max<qint64>(size - from, 0);

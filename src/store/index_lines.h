@@ -18,6 +18,6 @@ int IndexReadParts(qint64 bytes);
 // be read, or a line gives a number outside 1..`counter` or (with `dates`) a non-empty date
 // that does not read in that format.
 std::optional<IndexEntries> ReadIndexLines(const QString& path, qint64 from, int parts, const DateTimeText* dates,
-                                         int counter);
+                                           int counter);
 
 }  // namespace kiv

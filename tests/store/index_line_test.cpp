@@ -63,7 +63,7 @@ TEST(IndexLineReader, ReadsUnusualFieldsAsTheirText)
         bool unread;
         int mark;
     };
-    const std::array<Case, 10> cases{{
+    const std::array<Case, 11> cases{{
         {"plain", "4,2,Hi,f,,1,t,Normal,1,0,0,3,10,20", "Hi", 4, 10, true, 3},
         {"quoted numbers and words as flags", "\" 5 \",2,Hi,f,,1,t,Normal,no,0,0,\"2\",\"+7\",20", "Hi", 5, 7, false, 2},
         {"overlong text is cut", "1,2," + longSubject, QString(255, u'x'), 1, -1, true, 0},
@@ -74,6 +74,7 @@ TEST(IndexLineReader, ReadsUnusualFieldsAsTheirText)
         {"UTF-8 separators and C1 controls become blanks", "1,2,\"a\xe2\x80\xa8" "b\xc2\x85" "c\"", "a b c", 1, -1, true, 0},
         {"overlong UTF-8 text is cut by characters", "1,2," + QByteArray("\xc3\xa9").repeated(300), QString(255, u'é'), 1, -1, true, 0},
         {"missing fields", "", "", 1, -1, true, 0},
+        {"texts beyond 64 KB into a long line", "1,2" + QByteArray(70000, ' ') + ",Far", "Far", 1, -1, true, 0},
     }};
     IndexLineReader reader;
     for (const Case& c : cases) {
