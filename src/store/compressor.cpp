@@ -126,6 +126,38 @@ bool Commit(const MailboxLocation& box)
     return true;
 }
 
+// Writes the kept messages of the mailbox (open as `source`) to its temp file and flushes it
+// to disk, counting them in `result`; false on a failure or when the user stops it.
+bool WriteNewFile(const MailboxLocation& box, int source, const std::unordered_set<int>& deleted,
+                  const std::unordered_map<int, IndexedState>& states, const StoreProgress& progress,
+                  CompressResult& result)
+{
+    IoHintThread hints;
+    OutputFile out(box.tmp(), hints);
+    PendingCopy pending(out, source, hints);
+    ProgressSteps steps(progress, QFileInfo(box.mbx()).size());
+    const bool scanned = out.ok() && MailboxScanner::Scan(box.mbx(), [&](const ScannedMessage& m) {
+        if (!steps.Reach(m.offset)) {
+            result.cancelled = true;
+            return false;
+        }
+        if (deleted.count(m.number) || IsMarkedDeleted(m.header)) {
+            ++result.removed;
+            return true;
+        }
+        const auto found = states.find(m.number);
+        WriteKept(m, RewriteKeptHeader(m.header, m.hasBlankLine, found == states.end() ? nullptr : &found->second), out,
+                  pending);
+        pending.Passed(m.offset + m.length);
+        ++result.kept;
+        return out.ok();
+    });
+    if (result.cancelled)
+        return false;
+    pending.Flush();
+    return scanned && out.ok() && out.Finish();
+}
+
 }  // namespace
 
 void RecoverInterruptedCompression(const MailboxLocation& box)
@@ -139,7 +171,7 @@ void RecoverInterruptedCompression(const MailboxLocation& box)
     QFile::remove(box.tmp());
 }
 
-CompressResult CompressMailbox(const MailboxLocation& box)
+CompressResult CompressMailbox(const MailboxLocation& box, const StoreProgress& progress)
 {
     CompressResult result;
     RecoverInterruptedWrites(box);
@@ -151,30 +183,11 @@ CompressResult CompressMailbox(const MailboxLocation& box)
         result.error = kCompressWriteError;
         return result;
     }
-    bool copied = false;
-    {
-        IoHintThread hints;
-        OutputFile out(box.tmp(), hints);
-        PendingCopy pending(out, source, hints);
-        const bool scanned = out.ok() && MailboxScanner::Scan(box.mbx(), [&](const ScannedMessage& m) {
-            if (deleted.count(m.number) || IsMarkedDeleted(m.header)) {
-                ++result.removed;
-                return true;
-            }
-            const auto found = states.find(m.number);
-            WriteKept(m, RewriteKeptHeader(m.header, m.hasBlankLine, found == states.end() ? nullptr : &found->second),
-                      out, pending);
-            pending.Passed(m.offset + m.length);
-            ++result.kept;
-            return out.ok();
-        });
-        pending.Flush();
-        copied = scanned && out.ok() && out.Finish();
-    }
+    const bool written = WriteNewFile(box, source, deleted, states, progress, result);
     ::close(source);
-    if (!copied || !Commit(box)) {
+    if (!written || !Commit(box)) {
         QFile::remove(box.tmp());
-        result.error = kCompressWriteError;
+        result.error = result.cancelled ? QString() : kCompressWriteError;
         return result;
     }
     result.ok = true;

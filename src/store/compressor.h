@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/mailbox_location.h"
+#include "store/store_progress.h"
 
 #include <QString>
 
@@ -8,6 +9,7 @@ namespace kiv {
 
 struct CompressResult {
     bool ok = false;
+    bool cancelled = false;  // the user stopped it: nothing changed, and no error to show
     int kept = 0;
     int removed = 0;
     QString error;
@@ -18,13 +20,15 @@ struct CompressResult {
 // dropped, and the read, replied, forwarded, bounced and marking states of the ".idx" are
 // written into the "Status:" and "X-Mark:" lines. The new file is written beside the old,
 // flushed to disk and renamed over it; the ".idx" and ".d" go with the old file, so the
-// next open rebuilds the index. On any failure the mailbox and its files stay as they were.
-CompressResult CompressMailbox(const MailboxLocation& box);
+// next open rebuilds the index. On any failure, and when the user stops it through
+// `progress`, the mailbox and its files stay as they were.
+CompressResult CompressMailbox(const MailboxLocation& box, const StoreProgress& progress = {});
 
 // Tidies up after a compression that was interrupted: when its new file was not yet put in
 // place, the index and deletion list set aside for the rename come back; otherwise they go.
 void RecoverInterruptedCompression(const MailboxLocation& box);
 
 inline const QString kCompressWriteError = QStringLiteral("Error writing file! Check disk space!");
+inline const QString kCompressingText = QStringLiteral("Compressing mailbox...");
 
 }  // namespace kiv

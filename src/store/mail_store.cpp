@@ -74,6 +74,13 @@ void MailStore::Report(const QString& text)
         ui_->ShowError(text);
 }
 
+StoreProgress MailStore::Progress(const QString& text) const
+{
+    if (!ui_)
+        return {};
+    return [ui = ui_, text](qint64 done, qint64 total) { return ui->ShowProgress(text, done, total); };
+}
+
 std::optional<MailboxLocation> MailStore::Locate(const QString& name) const
 {
     return MailboxLocation::Resolve(settings_.mailFolder, name);
@@ -125,7 +132,7 @@ void MailStore::Rebuild()
 {
     Q_EMIT statusText(QStringLiteral("Loading mailbox..."));
     if (QFileInfo::exists(open_->idx()))
-        CompressMailbox(*open_);
+        CompressMailbox(*open_, Progress(kCompressingText));
     index_ = RebuildIndex(*open_, Format(), settings_.addToTop);
     Q_EMIT statusText(QString());
 }
@@ -149,7 +156,7 @@ void MailStore::Close()
         return;
     SaveIndex();
     if (compressDue())
-        CompressMailbox(*open_);
+        CompressMailbox(*open_, Progress(kCompressingText));
     open_.reset();
     ResetIndex();
     Q_EMIT entriesReset();

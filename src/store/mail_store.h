@@ -103,6 +103,7 @@ private:
     void CloseWithoutSaving();
     IndexFormat Format() const;
     void Report(const QString& text);
+    StoreProgress Progress(const QString& text) const;
 
     StoreSettings settings_;
     StoreUi* ui_;

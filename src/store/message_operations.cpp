@@ -241,10 +241,10 @@ bool MailStore::CompressOpen()
     if (!open_)
         return false;
     SaveIndex();
-    Q_EMIT statusText(QStringLiteral("Compressing mailbox..."));
-    const CompressResult result = CompressMailbox(*open_);
+    Q_EMIT statusText(kCompressingText);
+    const CompressResult result = CompressMailbox(*open_, Progress(kCompressingText));
     Q_EMIT statusText(QString());
-    if (!result.ok)
+    if (!result.ok && !result.cancelled)
         Report(result.error);
     const QString name = open_->name();
     CloseWithoutSaving();

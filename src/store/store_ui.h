@@ -18,6 +18,10 @@ public:
     virtual AttachmentAnswer AskDeleteAttachment(const QString& fileName) = 0;
 
     virtual void ShowError(const QString& text) = 0;
+
+    // The progress window of long work on a mailbox file, `text` saying what is being done;
+    // false when the user asks to stop.
+    virtual bool ShowProgress(const QString& text, qint64 done, qint64 total) = 0;
 };
 
 }  // namespace kiv

@@ -182,6 +182,43 @@ TEST_F(Compression, AFailedWriteLeavesEverythingAsItWas)
     EXPECT_EQ(Numbers(store.entries()), (std::vector<int>{1, 2}));
 }
 
+// The user may stop a compression at any report; the mailbox and its files then stay as they
+// were, and no error is shown. Reports rise through the file and never pass its size.
+TEST_F(Compression, StoppedByTheUserLeavesEverythingAsItWas)
+{
+    Fill("Box", 40);
+    ASSERT_TRUE(store.Open("Box"));
+    ASSERT_TRUE(store.DeleteMessages({0, 5}, false, false));
+    store.SaveIndex();
+    const QByteArray mbx = ReadAll(Box("Box").mbx());
+    const QByteArray idx = ReadAll(Box("Box").idx());
+    for (const int stopAt : {0, 1, 20, 39}) {
+        ui.progress.clear();
+        ui.stopAt = stopAt;
+        EXPECT_FALSE(store.CompressOpen()) << stopAt;
+        EXPECT_TRUE(ui.errors.isEmpty()) << stopAt;
+        EXPECT_EQ(static_cast<int>(ui.progress.size()), stopAt + 1);
+        EXPECT_EQ(ReadAll(Box("Box").mbx()), mbx) << stopAt;
+        EXPECT_EQ(ReadAll(Box("Box").idx()), idx) << stopAt;
+        EXPECT_EQ(ReadDeletionList(Box("Box").deletions()), (std::vector<int>{1, 6})) << stopAt;
+        EXPECT_FALSE(QFile::exists(Box("Box").tmp())) << stopAt;
+        EXPECT_EQ(store.entries().size(), 38u) << stopAt;
+    }
+
+    ui.progress.clear();
+    ui.stopAt = -1;
+    EXPECT_TRUE(store.CompressOpen());
+    EXPECT_EQ(ui.progressTexts.back(), "Compressing mailbox...");
+    ASSERT_GE(ui.progress.size(), 2u);
+    for (size_t i = 0; i < ui.progress.size(); ++i) {
+        EXPECT_EQ(ui.progress[i].second, mbx.size());
+        EXPECT_LT(ui.progress[i].first, mbx.size());
+        if (i > 0)
+            EXPECT_GT(ui.progress[i].first, ui.progress[i - 1].first);
+    }
+    EXPECT_EQ(FindLastIndex(Box("Box").mbx()), 38);
+}
+
 TEST_F(StoreTest, EmptyTrashWhileOpenClearsItsIndexAndDeletionList)
 {
     Fill("Trash", 3);

@@ -24,6 +24,13 @@ StoreUi::AttachmentAnswer ScriptedUi::AskDeleteAttachment(const QString& fileNam
     return answer;
 }
 
+bool ScriptedUi::ShowProgress(const QString& text, qint64 done, qint64 total)
+{
+    progressTexts.append(text);
+    progress.emplace_back(done, total);
+    return static_cast<int>(progress.size()) - 1 != stopAt;
+}
+
 QByteArray Message(const QString& subject, const QString& status, const QByteArray& body,
                    const QByteArray& extraHeaders)
 {

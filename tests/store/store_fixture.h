@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QTemporaryDir>
 #include <deque>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -16,12 +18,16 @@ public:
     std::optional<QString> AskPassword(const QString& caption) override;
     AttachmentAnswer AskDeleteAttachment(const QString& fileName) override;
     void ShowError(const QString& text) override { errors.append(text); }
+    bool ShowProgress(const QString& text, qint64 done, qint64 total) override;
 
     std::deque<QString> passwords;  // none left: the dialog is cancelled
     std::deque<AttachmentAnswer> answers;
     QStringList captions;
     QStringList askedFiles;
     QStringList errors;
+    QStringList progressTexts;
+    std::vector<std::pair<qint64, qint64>> progress;  // done and total of each report
+    int stopAt = -1;  // the report (counted from 0) at which the user asks to stop; -1: never
 };
 
 // A message text as the message library writes it, with CR LF line ends.
