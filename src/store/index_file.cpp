@@ -146,13 +146,20 @@ std::optional<MailboxIndex> LoadIndex(const MailboxLocation& box, const IndexFor
     return index;
 }
 
-MailboxIndex RebuildIndex(const MailboxLocation& box, const IndexFormat& format, bool addToTop)
+std::optional<MailboxIndex> RebuildIndex(const MailboxLocation& box, const IndexFormat& format, bool addToTop,
+                                         const StoreProgress& progress)
 {
     MailboxIndex index;
     const std::vector<int> deletions = ReadDeletionList(box.deletions());
     const std::unordered_set<int> deleted(deletions.begin(), deletions.end());
     int skipped = 0;
+    bool stopped = false;
+    ProgressSteps steps(progress, QFileInfo(box.mbx()).size());
     MailboxScanner::Scan(box.mbx(), [&](const ScannedMessage& m) {
+        if (!steps.Reach(m.offset)) {
+            stopped = true;
+            return false;
+        }
         index.counter = m.number;
         if (deleted.count(m.number)) {
             ++skipped;
@@ -165,6 +172,8 @@ MailboxIndex RebuildIndex(const MailboxLocation& box, const IndexFormat& format,
         }
         return true;
     });
+    if (stopped)
+        return std::nullopt;
     if (static_cast<int>(index.items.size()) / 4 < skipped)
         index.compressRecommended = true;
     index.pendingDeletions = static_cast<int>(deletions.size());

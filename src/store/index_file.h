@@ -3,6 +3,7 @@
 #include "store/entry_allocator.h"
 #include "store/index_item.h"
 #include "store/mailbox_location.h"
+#include "store/store_progress.h"
 
 #include <QDateTime>
 #include <deque>
@@ -31,8 +32,10 @@ struct MailboxIndex {
 std::optional<MailboxIndex> LoadIndex(const MailboxLocation& box, const IndexFormat& format, bool addToTop);
 
 // Builds the index from the mailbox file, leaving out the messages named in the ".d" and
-// those whose status letters hold "D". A missing file gives an empty index.
-MailboxIndex RebuildIndex(const MailboxLocation& box, const IndexFormat& format, bool addToTop);
+// those whose status letters hold "D". A missing file gives an empty index; nothing comes
+// when the user stops it through `progress`.
+std::optional<MailboxIndex> RebuildIndex(const MailboxLocation& box, const IndexFormat& format, bool addToTop,
+                                         const StoreProgress& progress = {});
 
 // Writes the ".idx" (replacing it as a whole) and then Updated, Global, Total and the date
 // format of the ".dat". A stale index is written with the stamp 0, so the next open

@@ -17,6 +17,7 @@ namespace kiv {
 namespace {
 
 const QString kWrongPassword = QStringLiteral("Wrong password entered!");
+const QString kLoadingText = QStringLiteral("Loading mailbox...");
 
 QByteArray HeaderBlock(const QByteArray& bytes)
 {
@@ -108,33 +109,43 @@ bool MailStore::Open(const QString& name, bool checkProtection)
         return false;
     }
     open_ = box;
-    LoadOrRebuild();
+    if (!LoadOrRebuild()) {
+        CloseWithoutSaving();
+        return false;
+    }
     Q_EMIT mailboxOpened(open_->name());
     UpdateCounts();
     return true;
 }
 
-void MailStore::LoadOrRebuild()
+// False when the user stopped a rebuild.
+bool MailStore::LoadOrRebuild()
 {
     std::optional<MailboxIndex> loaded = LoadIndex(*open_, Format(), settings_.addToTop);
     if (loaded)
         index_ = std::move(*loaded);
-    else
-        Rebuild();
+    else if (!Rebuild())
+        return false;
     deletedSinceCompression_ = index_.pendingDeletions;
     stale_ = false;
     Q_EMIT entriesReset();
+    return true;
 }
 
 // A rebuild first compresses a mailbox that still has an index, so that its pending
-// deletions and the states kept in that index are not lost.
-void MailStore::Rebuild()
+// deletions and the states kept in that index are not lost. False when the user stopped it;
+// a stopped compression only leaves those deletions pending.
+bool MailStore::Rebuild()
 {
-    Q_EMIT statusText(QStringLiteral("Loading mailbox..."));
+    Q_EMIT statusText(kLoadingText);
     if (QFileInfo::exists(open_->idx()))
         CompressMailbox(*open_, Progress(kCompressingText));
-    index_ = RebuildIndex(*open_, Format(), settings_.addToTop);
+    std::optional<MailboxIndex> rebuilt = RebuildIndex(*open_, Format(), settings_.addToTop, Progress(kLoadingText));
     Q_EMIT statusText(QString());
+    if (!rebuilt)
+        return false;
+    index_ = std::move(*rebuilt);
+    return true;
 }
 
 void MailStore::ResetIndex()

@@ -91,8 +91,8 @@ Q_SIGNALS:
     void queryDelAttachChanged(bool on);
 
 private:
-    void LoadOrRebuild();
-    void Rebuild();
+    bool LoadOrRebuild();
+    bool Rebuild();
     void ResetIndex();
     void UpdateCounts();
     void AddStoredEntry(const MailboxLocation& box, const QByteArray& bytes, const StoreResult& stored,

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 
 using namespace kiv;
 using namespace kiv::test;
@@ -182,6 +183,23 @@ TEST_F(Compression, AFailedWriteLeavesEverythingAsItWas)
     EXPECT_EQ(Numbers(store.entries()), (std::vector<int>{1, 2}));
 }
 
+// A rebuild the user stops opens nothing and writes no index; the next open rebuilds.
+TEST_F(StoreTest, AStoppedRebuildOpensNothing)
+{
+    Fill("Box", 5);
+    ui.stopAt = 2;
+    EXPECT_FALSE(store.Open("Box"));
+    EXPECT_FALSE(store.isOpen());
+    EXPECT_TRUE(store.entries().empty());
+    EXPECT_TRUE(ui.errors.isEmpty());
+    EXPECT_EQ(ui.progress.back().text, "Loading mailbox...");
+    EXPECT_FALSE(QFile::exists(Box("Box").idx()));
+
+    ui.stopAt = -1;
+    ASSERT_TRUE(store.Open("Box"));
+    EXPECT_EQ(store.entries().size(), 5u);
+}
+
 // The user may stop a compression at any report; the mailbox and its files then stay as they
 // were, and no error is shown. Reports rise through the file and never pass its size.
 TEST_F(Compression, StoppedByTheUserLeavesEverythingAsItWas)
@@ -208,13 +226,16 @@ TEST_F(Compression, StoppedByTheUserLeavesEverythingAsItWas)
     ui.progress.clear();
     ui.stopAt = -1;
     EXPECT_TRUE(store.CompressOpen());
-    EXPECT_EQ(ui.progressTexts.back(), "Compressing mailbox...");
-    ASSERT_GE(ui.progress.size(), 2u);
-    for (size_t i = 0; i < ui.progress.size(); ++i) {
-        EXPECT_EQ(ui.progress[i].second, mbx.size());
-        EXPECT_LT(ui.progress[i].first, mbx.size());
-        if (i > 0)
-            EXPECT_GT(ui.progress[i].first, ui.progress[i - 1].first);
+    const auto compressing = std::partition_point(ui.progress.begin(), ui.progress.end(), [](const auto& report) {
+        return report.text == "Compressing mailbox...";
+    });
+    ASSERT_GE(compressing - ui.progress.begin(), 2);
+    for (auto report = ui.progress.begin(); report != compressing; ++report) {
+        EXPECT_EQ(report->total, mbx.size());
+        EXPECT_LT(report->done, mbx.size());
+        if (report != ui.progress.begin()) {
+            EXPECT_GT(report->done, report[-1].done);
+        }
     }
     EXPECT_EQ(FindLastIndex(Box("Box").mbx()), 38);
 }

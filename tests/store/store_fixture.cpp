@@ -26,8 +26,7 @@ StoreUi::AttachmentAnswer ScriptedUi::AskDeleteAttachment(const QString& fileNam
 
 bool ScriptedUi::ShowProgress(const QString& text, qint64 done, qint64 total)
 {
-    progressTexts.append(text);
-    progress.emplace_back(done, total);
+    progress.push_back({text, done, total});
     return static_cast<int>(progress.size()) - 1 != stopAt;
 }
 

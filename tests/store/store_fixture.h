@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QTemporaryDir>
 #include <deque>
-#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -25,8 +24,12 @@ public:
     QStringList captions;
     QStringList askedFiles;
     QStringList errors;
-    QStringList progressTexts;
-    std::vector<std::pair<qint64, qint64>> progress;  // done and total of each report
+    struct Progress {
+        QString text;
+        qint64 done = 0;
+        qint64 total = 0;
+    };
+    std::vector<Progress> progress;
     int stopAt = -1;  // the report (counted from 0) at which the user asks to stop; -1: never
 };
 

@@ -110,7 +110,7 @@ int Append(const Target& target, QTextStream& out, QTextStream& err)
 int Reindex(const Target& target, QTextStream& out, QTextStream& err)
 {
     IndexFormat format;
-    const MailboxIndex index = RebuildIndex(target.box, format, false);
+    const MailboxIndex index = *RebuildIndex(target.box, format, false);  // nothing stops it
     QString error;
     if (!SaveIndex(target.box, index, format, false, false, &error)) {
         err << "kivmail-tool: " << error << "\n";

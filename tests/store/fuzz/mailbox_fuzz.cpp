@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     });
     kiv::LoadIndex(box, format, size % 2 == 0);
     CheckPartsAgree(box.idx(), format.dates);
-    const kiv::MailboxIndex rebuilt = kiv::RebuildIndex(box, format, false);
+    const kiv::MailboxIndex rebuilt = *kiv::RebuildIndex(box, format, false);
     kiv::CompressMailbox(box);
     kiv::SaveIndex(box, rebuilt, format, false, false);
     kiv::LoadIndex(box, format, false);
