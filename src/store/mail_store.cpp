@@ -133,14 +133,14 @@ bool MailStore::LoadOrRebuild()
 }
 
 // A rebuild first compresses a mailbox that still has an index, so that its pending
-// deletions and the states kept in that index are not lost. False when the user stopped it;
-// a stopped compression only leaves those deletions pending.
+// deletions and the states kept in that index are not lost. False when the user stopped the
+// compression or the rebuild: then nothing was written.
 bool MailStore::Rebuild()
 {
     Q_EMIT statusText(kLoadingText);
-    if (QFileInfo::exists(open_->idx()))
-        CompressMailbox(*open_, Progress(kCompressingText));
-    std::optional<MailboxIndex> rebuilt = RebuildIndex(*open_, Format(), settings_.addToTop, Progress(kLoadingText));
+    const bool stopped = QFileInfo::exists(open_->idx()) && CompressMailbox(*open_, Progress(kCompressingText)).cancelled;
+    std::optional<MailboxIndex> rebuilt =
+        stopped ? std::nullopt : RebuildIndex(*open_, Format(), settings_.addToTop, Progress(kLoadingText));
     Q_EMIT statusText(QString());
     if (!rebuilt)
         return false;

@@ -183,21 +183,37 @@ TEST_F(Compression, AFailedWriteLeavesEverythingAsItWas)
     EXPECT_EQ(Numbers(store.entries()), (std::vector<int>{1, 2}));
 }
 
-// A rebuild the user stops opens nothing and writes no index; the next open rebuilds.
+// A rebuild the user stops, or the compression that comes before it while a damaged index is
+// still there, opens nothing and changes no file; the next open rebuilds.
 TEST_F(StoreTest, AStoppedRebuildOpensNothing)
 {
-    Fill("Box", 5);
-    ui.stopAt = 2;
-    EXPECT_FALSE(store.Open("Box"));
-    EXPECT_FALSE(store.isOpen());
-    EXPECT_TRUE(store.entries().empty());
-    EXPECT_TRUE(ui.errors.isEmpty());
-    EXPECT_EQ(ui.progress.back().text, "Loading mailbox...");
-    EXPECT_FALSE(QFile::exists(Box("Box").idx()));
+    struct Case {
+        const char* name;
+        QByteArray idx;  // empty: none
+        const char* stoppedIn;
+    };
+    for (const Case& c : {Case{"no index", {}, "Loading mailbox..."},
+                          Case{"damaged index", "garbage\r\n", "Compressing mailbox..."}}) {
+        WriteAll(Box("Box").mbx(), "");
+        QFile::remove(Box("Box").idx());
+        Fill("Box", 5);
+        if (!c.idx.isEmpty())
+            WriteAll(Box("Box").idx(), c.idx);
+        const QByteArray mbx = ReadAll(Box("Box").mbx());
+        ui.progress.clear();
+        ui.stopAt = 1;
+        EXPECT_FALSE(store.Open("Box")) << c.name;
+        EXPECT_FALSE(store.isOpen()) << c.name;
+        EXPECT_TRUE(ui.errors.isEmpty()) << c.name;
+        EXPECT_EQ(ui.progress.back().text, c.stoppedIn) << c.name;
+        EXPECT_EQ(ReadAll(Box("Box").mbx()), mbx) << c.name;
+        EXPECT_EQ(QFile::exists(Box("Box").idx()), !c.idx.isEmpty()) << c.name;
 
-    ui.stopAt = -1;
-    ASSERT_TRUE(store.Open("Box"));
-    EXPECT_EQ(store.entries().size(), 5u);
+        ui.stopAt = -1;
+        ASSERT_TRUE(store.Open("Box")) << c.name;
+        EXPECT_EQ(store.entries().size(), 5u) << c.name;
+        store.Close();
+    }
 }
 
 // The user may stop a compression at any report; the mailbox and its files then stay as they
