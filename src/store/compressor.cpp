@@ -137,10 +137,8 @@ bool WriteNewFile(const MailboxLocation& box, int source, const std::unordered_s
     PendingCopy pending(out, source, hints);
     ProgressSteps steps(progress, QFileInfo(box.mbx()).size());
     const bool scanned = out.ok() && MailboxScanner::Scan(box.mbx(), [&](const ScannedMessage& m) {
-        if (!steps.Reach(m.offset)) {
-            result.cancelled = true;
+        if (!steps.Reach(m.offset))
             return false;
-        }
         if (deleted.count(m.number) || IsMarkedDeleted(m.header)) {
             ++result.removed;
             return true;
@@ -152,6 +150,7 @@ bool WriteNewFile(const MailboxLocation& box, int source, const std::unordered_s
         ++result.kept;
         return out.ok();
     });
+    result.cancelled = steps.stopped();
     if (result.cancelled)
         return false;
     pending.Flush();

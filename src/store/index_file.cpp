@@ -153,13 +153,10 @@ std::optional<MailboxIndex> RebuildIndex(const MailboxLocation& box, const Index
     const std::vector<int> deletions = ReadDeletionList(box.deletions());
     const std::unordered_set<int> deleted(deletions.begin(), deletions.end());
     int skipped = 0;
-    bool stopped = false;
     ProgressSteps steps(progress, QFileInfo(box.mbx()).size());
     MailboxScanner::Scan(box.mbx(), [&](const ScannedMessage& m) {
-        if (!steps.Reach(m.offset)) {
-            stopped = true;
+        if (!steps.Reach(m.offset))
             return false;
-        }
         index.counter = m.number;
         if (deleted.count(m.number)) {
             ++skipped;
@@ -172,7 +169,7 @@ std::optional<MailboxIndex> RebuildIndex(const MailboxLocation& box, const Index
         }
         return true;
     });
-    if (stopped)
+    if (steps.stopped())
         return std::nullopt;
     if (static_cast<int>(index.items.size()) / 4 < skipped)
         index.compressRecommended = true;

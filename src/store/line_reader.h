@@ -6,14 +6,17 @@
 
 namespace kiv {
 
-// Reads the lines of an open file one at a time, from where it stands, as bytes without their line end ("\n",
-// "\r\n"). The file is read in large blocks into one buffer that is reused, so memory stays
-// small whatever the file size; a line longer than a block grows the buffer.
+// Reads the lines of an open file one at a time from where it stands, as bytes without their
+// line end ("\n", "\r\n"). The file is read in large blocks into one buffer that is reused,
+// so memory stays small whatever the file size; a line longer than a block grows the buffer.
 class LineReader {
 public:
     // Reads `blockSize` bytes at a time; small enough, the buffer costs few page faults and
     // stays in the processor's cache, while reads of that size are still few.
-    explicit LineReader(QFile& file, size_t blockSize = size_t{128} << 10) : file_(file), blockSize_(blockSize) {}
+    explicit LineReader(QFile& file, size_t blockSize = size_t{128} << 10)
+        : file_(file), blockSize_(blockSize)
+    {
+    }
 
     // The next line, valid until the next call; false at the end of the file or on an error.
     bool Next(QByteArrayView* line);

@@ -138,7 +138,8 @@ bool MailStore::LoadOrRebuild()
 bool MailStore::Rebuild()
 {
     Q_EMIT statusText(kLoadingText);
-    const bool stopped = QFileInfo::exists(open_->idx()) && CompressMailbox(*open_, Progress(kCompressingText)).cancelled;
+    const bool stopped =
+        QFileInfo::exists(open_->idx()) && CompressMailbox(*open_, Progress(kCompressingText)).cancelled;
     std::optional<MailboxIndex> rebuilt =
         stopped ? std::nullopt : RebuildIndex(*open_, Format(), settings_.addToTop, Progress(kLoadingText));
     Q_EMIT statusText(QString());

@@ -6,10 +6,11 @@ namespace kiv {
 
 bool ProgressSteps::Reach(qint64 done)
 {
-    if (!report_ || done < next_)
-        return true;
+    if (stopped_ || !report_ || done < next_)
+        return !stopped_;
     next_ = done + std::max<qint64>(total_ / 100, 1);
-    return report_(done, total_);
+    stopped_ = !report_(done, total_);
+    return !stopped_;
 }
 
 }  // namespace kiv

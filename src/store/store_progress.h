@@ -15,13 +15,15 @@ class ProgressSteps {
 public:
     ProgressSteps(const StoreProgress& report, qint64 total) : report_(report), total_(total) {}
 
-    // False when the user asked to stop.
+    // False when the user asked to stop, now or before.
     bool Reach(qint64 done);
+    bool stopped() const { return stopped_; }
 
 private:
     const StoreProgress& report_;
     qint64 total_;
     qint64 next_ = 0;
+    bool stopped_ = false;
 };
 
 }  // namespace kiv
