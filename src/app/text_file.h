@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QFileDevice>
 #include <QString>
 #include <QStringList>
@@ -13,6 +14,18 @@ QString DecodeLegacyText(const QByteArray& bytes);
 
 // Splits text into lines at CR LF, LF or a lone CR. A final line end adds no empty line.
 QStringList SplitLines(const QString& text);
+
+// The one rule for the line that ends a header block: no byte above a blank. The mailbox
+// scanner, the decoder and the stored form all end a header block at such a line, so a
+// line of control characters cannot end it for one reader and not for another.
+inline bool IsHeaderEndLine(QByteArrayView line)
+{
+    for (const char c : line) {
+        if (static_cast<unsigned char>(c) > ' ')
+            return false;
+    }
+    return true;
+}
 
 // Joins lines with CR LF and ends the last one with CR LF too.
 QByteArray JoinLinesCrLf(const QStringList& lines);
