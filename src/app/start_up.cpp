@@ -105,6 +105,8 @@ bool StartUp::LoadApp()
     Trace(QStringLiteral("  Init Wizard"));
     Trace(QStringLiteral("  Init main INI"));
     try {
+        const QFileInfo settingsFile(paths_.settingsFile());
+        RemoveAtomicWriteLeftovers(settingsFile.absolutePath(), {settingsFile.fileName()});
         ini_ = IniFile::Load(paths_.settingsFile());
         settings_ = LoadIni(ini_);
     } catch (const std::exception& e) {

@@ -1,7 +1,6 @@
 #include "app/text_file.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace kiv {
@@ -53,49 +52,6 @@ TextFileRead ReadTextFile(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return {true, DecodeLegacyText(file.readAll())};
-}
-
-namespace {
-
-// Owner, group and other bits; Qt's "user" bits repeat one of them.
-constexpr QFileDevice::Permissions kModeBits = QFileDevice::Permissions(0x7077);
-
-// Whether the file holds exactly these bytes already, with the mode asked for.
-bool AlreadyHolds(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions)
-{
-    QFile file(path);
-    if (file.size() != bytes.size() || (permissions && (file.permissions() & kModeBits) != (permissions & kModeBits)))
-        return false;
-    return file.open(QIODevice::ReadOnly) && file.readAll() == bytes;
-}
-
-}  // namespace
-
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error,
-                         QFileDevice::Permissions permissions)
-{
-    // Rewriting a file with what it holds would only cost a sync.
-    if (AlreadyHolds(path, bytes, permissions))
-        return true;
-    QSaveFile file(path);
-    auto fail = [&](const QString& reason) {
-        if (error)
-            *error = reason;
-        file.cancelWriting();
-        return false;
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    if (permissions && !file.setPermissions(permissions))
-        return fail(file.errorString());
-    if (file.write(bytes) != bytes.size())
-        return fail(file.errorString());
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
 }
 
 bool WriteTextFile(const QString& path, const QStringList& lines, QString* error,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/atomic_file.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QFileDevice>
@@ -38,18 +40,8 @@ struct TextFileRead {
 // Reads a whole text file; a missing file gives exists == false and empty text.
 TextFileRead ReadTextFile(const QString& path);
 
-// Replaces a file atomically: the bytes go to a temporary file in the same folder, which is
-// flushed and renamed over the target. On failure the old file is untouched and the reason
-// is returned in *error. `permissions` of 0 keeps the default mode for new files. A file that
-// already holds exactly these bytes (and the mode asked for) is left alone.
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr,
-                         QFileDevice::Permissions permissions = {});
-
 // Writes lines as UTF-8 with CR LF, atomically.
 bool WriteTextFile(const QString& path, const QStringList& lines, QString* error = nullptr,
                    QFileDevice::Permissions permissions = {});
-
-// Read and write permission for the owner only: for files that hold secrets.
-constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 }  // namespace kiv
