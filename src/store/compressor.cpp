@@ -1,5 +1,6 @@
 #include "store/compressor.h"
 
+#include "app/file_writes.h"
 #include "store/deletion_list.h"
 #include "store/io_hint_thread.h"
 #include "store/kept_header.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -86,15 +88,6 @@ bool RenameFile(const QString& from, const QString& to)
     return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
-void SyncFolder(const QString& folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 // Puts the new file in place. The index and deletion list are set aside first and only
 // removed once the rename went through; a failed rename puts them back.
 QString SetAside(const QString& path)
@@ -107,6 +100,16 @@ QStringList Companions(const MailboxLocation& box)
     return {box.idx(), box.deletions()};
 }
 
+// The error text of a compression that could not be finished: the program's own words for
+// a full disk, otherwise what failed and where.
+QString CompressError(const MailboxLocation& box, const QString& what, const QString& path, int error)
+{
+    if (error == ENOSPC || error == EDQUOT)
+        return kCompressWriteError;
+    return QStringLiteral("Cannot compress the mailbox %1: cannot %2 %3: %4")
+        .arg(box.name(), what, path, SystemErrorText(error));
+}
+
 bool Commit(const MailboxLocation& box)
 {
     const QStringList companions = Companions(box);
@@ -116,8 +119,10 @@ bool Commit(const MailboxLocation& box)
             setAside.append(path);
     }
     if (!RenameFile(box.tmp(), box.mbx())) {
+        const int error = errno;
         for (const QString& path : setAside)
             RenameFile(SetAside(path), path);
+        errno = error;
         return false;
     }
     SyncFolder(box.folder());
@@ -132,6 +137,8 @@ bool WriteNewFile(const MailboxLocation& box, int source, const std::unordered_s
                   const std::unordered_map<int, IndexedState>& states, const StoreProgress& progress,
                   CompressResult& result)
 {
+    struct stat old {};
+    const mode_t mode = ::fstat(source, &old) == 0 ? (old.st_mode & 07777) : 0600;
     IoHintThread hints;
     OutputFile out(box.tmp(), hints);
     PendingCopy pending(out, source, hints);
@@ -154,7 +161,11 @@ bool WriteNewFile(const MailboxLocation& box, int source, const std::unordered_s
     if (result.cancelled)
         return false;
     pending.Flush();
-    return scanned && out.ok() && out.Finish();
+    if (scanned && out.ok() && out.Finish(mode))
+        return true;
+    result.error = out.ok() ? CompressError(box, QStringLiteral("read"), box.mbx(), EIO)
+                            : CompressError(box, QStringLiteral("write"), box.tmp(), out.error());
+    return false;
 }
 
 }  // namespace
@@ -173,20 +184,25 @@ void RecoverInterruptedCompression(const MailboxLocation& box)
 CompressResult CompressMailbox(const MailboxLocation& box, const StoreProgress& progress)
 {
     CompressResult result;
-    RecoverInterruptedWrites(box);
+    const std::unique_ptr<MailboxLock> lock = LockMailbox(box);
+    if (!lock->held()) {
+        result.error = lock->error();
+        return result;
+    }
     const std::vector<int> deletionList = ReadDeletionList(box.deletions());
     const std::unordered_set<int> deleted(deletionList.begin(), deletionList.end());
     const std::unordered_map<int, IndexedState> states = ReadIndexedStates(box.idx());
     const int source = ::open(QFile::encodeName(box.mbx()).constData(), O_RDONLY | O_CLOEXEC);
     if (source < 0) {
-        result.error = kCompressWriteError;
+        result.error = CompressError(box, QStringLiteral("read"), box.mbx(), errno);
         return result;
     }
     const bool written = WriteNewFile(box, source, deleted, states, progress, result);
     ::close(source);
-    if (!written || !Commit(box)) {
+    if (written && !Commit(box))
+        result.error = CompressError(box, QStringLiteral("replace"), box.mbx(), errno);
+    if (!written || !result.error.isEmpty()) {
         QFile::remove(box.tmp());
-        result.error = result.cancelled ? QString() : kCompressWriteError;
         return result;
     }
     result.ok = true;

@@ -8,6 +8,7 @@
 #include "store/line_reader.h"
 #include "store/mailbox_scanner.h"
 #include "store/mailbox_state.h"
+#include "store/recovery.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -191,10 +192,15 @@ bool SaveIndex(const MailboxLocation& box, const MailboxIndex& index, const Inde
         std::for_each(index.items.rbegin(), index.items.rend(), add);
     else
         std::for_each(index.items.begin(), index.items.end(), add);
-    if (!WriteFileAtomically(box.idx(), bytes, error))
+    const std::unique_ptr<MailboxLock> lock = LockMailbox(box);
+    if (!lock->held()) {
+        if (error)
+            *error = lock->error();
         return false;
-    WriteSavedIndexState(box.dat(), index.counter, static_cast<int>(index.items.size()), format.DateOrder());
-    return true;
+    }
+    return WriteFileAtomically(box.idx(), bytes, error) &&
+           WriteSavedIndexState(box.dat(), index.counter, static_cast<int>(index.items.size()), format.DateOrder(),
+                                error);
 }
 
 }  // namespace kiv

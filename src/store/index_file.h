@@ -31,15 +31,16 @@ struct MailboxIndex {
 // not read in the current one). With `addToTop` the list is newest first.
 std::optional<MailboxIndex> LoadIndex(const MailboxLocation& box, const IndexFormat& format, bool addToTop);
 
-// Builds the index from the mailbox file, leaving out the messages named in the ".d" and
+// Builds the index from the mailbox file (the caller holds the mailbox's lock), leaving out the messages named in the ".d" and
 // those whose status letters hold "D". A missing file gives an empty index; nothing comes
 // when the user stops it through `progress`.
 std::optional<MailboxIndex> RebuildIndex(const MailboxLocation& box, const IndexFormat& format, bool addToTop,
                                          const StoreProgress& progress = {});
 
 // Writes the ".idx" (replacing it as a whole) and then Updated, Global, Total and the date
-// format of the ".dat". A stale index is written with the stamp 0, so the next open
-// rebuilds it.
+// format of the ".dat", under the mailbox's lock. A stale index is written with the stamp
+// 0, so the next open rebuilds it. On failure *error names the file that could not be
+// written; a failed ".idx" stays as it was.
 bool SaveIndex(const MailboxLocation& box, const MailboxIndex& index, const IndexFormat& format, bool addToTop,
                bool stale, QString* error = nullptr);
 

@@ -7,6 +7,7 @@
 #include "store/mailbox_password.h"
 #include "store/mailbox_state.h"
 #include "store/mailbox_text.h"
+#include "store/mailbox_lock.h"
 #include "store/recovery.h"
 #include "store/stored_form.h"
 
@@ -46,6 +47,7 @@ bool CreateEmptyFile(const QString& path)
 MailStore::MailStore(StoreSettings settings, StoreUi* ui, QObject* parent)
     : QObject(parent), settings_(std::move(settings)), ui_(ui)
 {
+    RemoveAtomicWriteLeftovers(settings_.mailFolder, {kMailboxListName});
 }
 
 MailStore::~MailStore() = default;
@@ -103,7 +105,11 @@ bool MailStore::Open(const QString& name, bool checkProtection)
             return false;
         }
     }
-    RecoverInterruptedWrites(*box);
+    const std::unique_ptr<MailboxLock> lock = LockMailbox(*box);
+    if (!lock->held()) {
+        Report(lock->error());
+        return false;
+    }
     if (!CreateEmptyFile(box->mbx())) {
         Report(QStringLiteral("Cannot create the mailbox file %1.").arg(box->mbx()));
         return false;
@@ -166,6 +172,7 @@ void MailStore::Close()
 {
     if (!open_)
         return;
+    const std::unique_ptr<MailboxLock> lock = LockMailbox(*open_);
     SaveIndex();
     if (compressDue())
         CompressMailbox(*open_, Progress(kCompressingText));
@@ -189,6 +196,7 @@ void MailStore::UpdateCounts()
 {
     if (!open_)
         return;
+    const std::unique_ptr<MailboxLock> lock = LockMailbox(*open_);
     const int unread = static_cast<int>(std::count_if(index_.items.begin(), index_.items.end(),
                                                       [](const IndexItem& item) { return item.unread; }));
     const MailboxCounts counts = SetMailboxCounts(*open_, settings_.mailFolder, static_cast<int>(index_.items.size()), -1, unread);
@@ -203,39 +211,50 @@ StoreResult MailStore::StoreMessage(const QByteArray& messageText, const QString
         result.error = form.error;
         return result;
     }
-    std::optional<MailboxLocation> box = MailboxLocation::Resolve(settings_.mailFolder, mailbox, &result.error);
-    AppendResult appended;
-    if (box) {
-        RecoverInterruptedWrites(*box);
-        appended = AppendToFile(box->mbx(), form.bytes, true);
-    }
-    if (!appended.ok && !options.fallbackToIn) {
-        result.error = box ? appended.error : result.error;
+    const std::optional<MailboxLocation> box = MailboxLocation::Resolve(settings_.mailFolder, mailbox, &result.error);
+    if (box && StoreInto(*box, form, options, result))
         return result;
+    if (!options.fallbackToIn)
+        return result;
+    const QString reason = result.error;
+    if (!StoreInto(*MailboxLocation::Resolve(settings_.mailFolder, kInName), form, options, result))
+        return result;
+    result.fellBackToIn = true;
+    result.error = QStringLiteral("The message could not be stored in %1 (%2); it was put into In.").arg(mailbox, reason);
+    return result;
+}
+
+// Appends the stored form under the mailbox's lock and keeps its counts and index in step.
+// When the counts cannot be written the append is undone, so that the message is either
+// stored and counted or not there at all.
+bool MailStore::StoreInto(const MailboxLocation& box, const StoredForm& form, const StoreOptions& options,
+                          StoreResult& result)
+{
+    const std::unique_ptr<MailboxLock> lock = LockMailbox(box);
+    if (!lock->held()) {
+        result.error = lock->error();
+        return false;
     }
+    const AppendResult appended = AppendToFile(box.mbx(), form.bytes, true);
     if (!appended.ok) {
-        const QString reason = box ? appended.error : result.error;
-        box = MailboxLocation::Resolve(settings_.mailFolder, kInName);
-        RecoverInterruptedWrites(*box);
-        appended = AppendToFile(box->mbx(), form.bytes, true);
-        result.fellBackToIn = true;
-        result.error = appended.ok ? QStringLiteral("The message could not be stored in %1 (%2); it was put into In.")
-                                         .arg(mailbox, reason)
-                                   : appended.error;
-        if (!appended.ok)
-            return result;
+        result.error = appended.error;
+        return false;
+    }
+    const std::optional<MailboxCounts> counts = CountAddedMessage(box, settings_.mailFolder, form.unread, &result.error);
+    if (!counts) {
+        RecoverInterruptedAppend(box.mbx());
+        return false;
     }
     result.ok = true;
-    result.mailbox = box->name();
+    result.mailbox = box.name();
     result.offset = appended.offset;
     result.length = appended.length;
-    const MailboxCounts counts = CountAddedMessage(*box, settings_.mailFolder, form.unread);
-    AddStoredEntry(*box, form.bytes, result, options.hasAttachments);
-    Q_EMIT countsChanged(box->name(), counts.total, counts.unread);
-    FinishAppend(box->mbx());
+    AddStoredEntry(box, form.bytes, result, options.hasAttachments);
+    FinishAppend(box.mbx());
+    Q_EMIT countsChanged(box.name(), counts->total, counts->unread);
     if (options.tag)
-        Q_EMIT mailboxTagged(box->name());
-    return result;
+        Q_EMIT mailboxTagged(box.name());
+    return true;
 }
 
 void MailStore::AddStoredEntry(const MailboxLocation& box, const QByteArray& bytes, const StoreResult& stored,

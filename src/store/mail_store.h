@@ -6,6 +6,7 @@
 #include "store/store_settings.h"
 #include "store/message_cipher.h"
 #include "store/store_ui.h"
+#include "store/stored_form.h"
 
 #include <QList>
 #include <QObject>
@@ -91,6 +92,8 @@ Q_SIGNALS:
     void queryDelAttachChanged(bool on);
 
 private:
+    bool StoreInto(const MailboxLocation& box, const StoredForm& form, const StoreOptions& options,
+                   StoreResult& result);
     bool LoadOrRebuild();
     bool Rebuild();
     void ResetIndex();

@@ -23,7 +23,7 @@ int Field(const QStringList& entry, qsizetype i)
 MailboxList MailboxList::Load(const QString& mailFolder)
 {
     MailboxList list;
-    list.path_ = QDir(mailFolder).filePath(QStringLiteral("mail.ini"));
+    list.path_ = QDir(mailFolder).filePath(kMailboxListName);
     for (const QString& line : SplitLines(ReadTextFile(list.path_).text)) {
         QStringList entry = FromCommaText(line);
         if (!entry.isEmpty() && !entry.front().isEmpty())
@@ -54,7 +54,8 @@ QStringList& MailboxList::Entry(const QString& name)
     return *found;
 }
 
-MailboxCounts CountAddedMessage(const MailboxLocation& box, const QString& mailFolder, bool unread)
+std::optional<MailboxCounts> CountAddedMessage(const MailboxLocation& box, const QString& mailFolder, bool unread,
+                                               QString* error)
 {
     MailboxState state;
     if (QFileInfo(box.folder()).isDir())
@@ -74,7 +75,8 @@ MailboxCounts CountAddedMessage(const MailboxLocation& box, const QString& mailF
     counts.unread = state.unread != -1 ? state.unread : Field(entry, 2) + (unread ? 1 : 0);
     entry[1] = QString::number(counts.total);
     entry[2] = QString::number(counts.unread);
-    WriteMailboxState(box.dat(), counts.total, state.global, counts.unread);
+    if (!WriteMailboxState(box.dat(), counts.total, state.global, counts.unread, error))
+        return std::nullopt;
     list.Save();
     return counts;
 }

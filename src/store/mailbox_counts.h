@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace kiv {
@@ -11,6 +12,8 @@ namespace kiv {
 // "mail.ini" in the mail folder: one comma-text line per mailbox with its name, total and
 // unread counts. Entries are matched on the name without regard to case. Read and write
 // errors are ignored; counts then come from the ".dat" and ".idx" files.
+inline const QString kMailboxListName = QStringLiteral("mail.ini");
+
 class MailboxList {
 public:
     static MailboxList Load(const QString& mailFolder);
@@ -32,7 +35,11 @@ struct MailboxCounts {
 
 // Raises a mailbox's counts by one stored message in its ".dat" and in "mail.ini". A
 // missing Global is taken from the mailbox file, so the next number is never a duplicate.
-MailboxCounts CountAddedMessage(const MailboxLocation& box, const QString& mailFolder, bool unread);
+// Nothing when the ".dat" could not be written (it then keeps what it held, and *error
+// says why): the caller undoes the append, as the counter would otherwise repeat a
+// number. A failure to write "mail.ini" is ignored.
+std::optional<MailboxCounts> CountAddedMessage(const MailboxLocation& box, const QString& mailFolder, bool unread,
+                                               QString* error = nullptr);
 
 // Sets the total (and, when `unreadCount` is not -1, the recounted unread count) of a
 // mailbox in "mail.ini" and its ".dat"; `counter` is written as Global unless it is -1.

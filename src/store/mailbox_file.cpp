@@ -1,5 +1,6 @@
 #include "store/mailbox_file.h"
 
+#include "app/file_writes.h"
 #include "store/mailbox_scanner.h"
 #include "store/mailbox_text.h"
 
@@ -7,32 +8,12 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace kiv {
 namespace {
-
-QString SystemError()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-bool WriteAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}
 
 bool EndsWithLineEnd(int fd, qint64 size)
 {
@@ -130,7 +111,7 @@ AppendResult AppendToFile(const QString& path, const QByteArray& bytes, bool kee
     RecoverInterruptedAppend(path);
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
-        result.error = QStringLiteral("Cannot open %1: %2").arg(path, SystemError());
+        result.error = QStringLiteral("Cannot open %1: %2").arg(path, SystemErrorText(errno));
         return result;
     }
     struct stat info {};
@@ -143,10 +124,13 @@ AppendResult AppendToFile(const QString& path, const QByteArray& bytes, bool kee
     const bool written = sized && marker.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
                          marker.write(QByteArray::number(formerSize)) > 0 && marker.flush() &&
                          ::lseek(fd, formerSize, SEEK_SET) == formerSize &&
-                         WriteAll(fd, data.constData(), static_cast<size_t>(data.size()));
+                         WriteAllBytes(fd, data.constData(), data.size());
+    int error = errno;
     const bool closed = ::close(fd) == 0;
+    if (written && !closed)
+        error = errno;
     if (!written || !closed) {
-        result.error = QStringLiteral("Cannot write %1: %2").arg(path, SystemError());
+        result.error = QStringLiteral("Cannot write %1: %2").arg(path, SystemErrorText(error));
         if (!QFile::resize(path, formerSize))
             result.error += QStringLiteral(" (the file could not be cut back)");
     }

@@ -21,6 +21,7 @@ public:
     QString dat() const { return base_ + QStringLiteral(".dat"); }
     QString deletions() const { return base_ + QStringLiteral(".d"); }
     QString tmp() const { return base_ + QStringLiteral(".tmp"); }
+    QString lock() const { return base_ + QStringLiteral(".lock"); }  // see MailboxLock
     QString folder() const;
 
     bool IsSystem() const;  // In, Out, Sent, Trash or Draft at the top level

@@ -21,7 +21,7 @@ MailboxState ReadMailboxState(const QString& datPath)
     return state;
 }
 
-void WriteMailboxState(const QString& datPath, int total, int global, int unread)
+bool WriteMailboxState(const QString& datPath, int total, int global, int unread, QString* error)
 {
     IniFile ini = IniFile::Load(datPath);
     ini.WriteInteger(kState, QStringLiteral("Total"), total);
@@ -29,17 +29,17 @@ void WriteMailboxState(const QString& datPath, int total, int global, int unread
         ini.WriteInteger(kState, QStringLiteral("Global"), global);
     if (unread != -1)
         ini.WriteInteger(kState, QStringLiteral("Unread"), unread);
-    ini.Save(datPath);
+    return ini.Save(datPath, error);
 }
 
-void WriteSavedIndexState(const QString& datPath, int global, int total, int dateOrder)
+bool WriteSavedIndexState(const QString& datPath, int global, int total, int dateOrder, QString* error)
 {
     IniFile ini = IniFile::Load(datPath);
     ini.WriteInteger(kState, QStringLiteral("DateOrder"), dateOrder);
     ini.WriteBool(kState, QStringLiteral("Updated"), false);
     ini.WriteInteger(kState, QStringLiteral("Global"), global);
     ini.WriteInteger(kState, QStringLiteral("Total"), total);
-    ini.Save(datPath);
+    return ini.Save(datPath, error);
 }
 
 void WriteUpdatedFlag(const QString& datPath, bool updated)

@@ -15,12 +15,12 @@ struct MailboxState {
 
 MailboxState ReadMailboxState(const QString& datPath);
 
-// Writes Total, and Global and Unread when they are not -1. Errors are ignored: the next
-// open then rebuilds or trusts the previous files.
-void WriteMailboxState(const QString& datPath, int total, int global, int unread);
+// Writes Total, and Global and Unread when they are not -1. On failure the file keeps what
+// it held and the reason is given in *error.
+bool WriteMailboxState(const QString& datPath, int total, int global, int unread, QString* error = nullptr);
 
 // After a save of the index: Updated off, Global, Total and the date format as given.
-void WriteSavedIndexState(const QString& datPath, int global, int total, int dateOrder);
+bool WriteSavedIndexState(const QString& datPath, int global, int total, int dateOrder, QString* error = nullptr);
 
 void WriteUpdatedFlag(const QString& datPath, bool updated);
 

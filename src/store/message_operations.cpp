@@ -7,6 +7,7 @@
 #include "store/mailbox_file.h"
 #include "store/mailbox_text.h"
 #include "store/private_headers.h"
+#include "store/recovery.h"
 
 #include <QDir>
 #include <QFile>
@@ -179,8 +180,9 @@ bool MailStore::DeleteMessages(const QList<int>& rows, bool toTrash, bool offerA
         if (offerAttachments && item.hasAttachments && settings_.queryDelAttach && !system)
             OfferAttachmentDeletion(item);
     }
-    QString error;
-    const bool recorded = AppendDeletionList(open_->deletions(), numbers, &error);
+    const std::unique_ptr<MailboxLock> lock = LockMailbox(*open_);
+    QString error = lock->error();
+    const bool recorded = lock->held() && AppendDeletionList(open_->deletions(), numbers, &error);
     if (recorded)
         RemoveRows(valid);
     else
@@ -254,8 +256,9 @@ bool MailStore::CompressOpen()
 bool MailStore::EmptyTrash()
 {
     const std::optional<MailboxLocation> trash = Locate(kTrashName);
-    QString error;
-    if (!WriteFileAtomically(trash->mbx(), QByteArray(), &error, kOwnerOnly) ||
+    const std::unique_ptr<MailboxLock> lock = LockMailbox(*trash);
+    QString error = lock->error();
+    if (!lock->held() || !WriteFileAtomically(trash->mbx(), QByteArray(), &error, kOwnerOnly) ||
         !WriteFileAtomically(trash->idx(), QByteArrayLiteral("0\r\n"), &error)) {
         Report(error);
         return false;

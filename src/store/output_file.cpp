@@ -1,5 +1,6 @@
 #include "store/output_file.h"
 
+#include "app/file_writes.h"
 #include "store/io_hint_thread.h"
 
 #include <QFile>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <memory>
 #include <unistd.h>
 
@@ -30,9 +32,17 @@ OutputFile::OutputFile(const QString& path, IoHintThread& hints, CopyMethod meth
     : hints_(hints),
       fd_(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)),
       ok_(fd_ >= 0),
+      error_(ok_ ? 0 : errno),
       method_(method)
 {
     buffer_.reserve(kWriteBuffer);
+}
+
+void OutputFile::Fail()
+{
+    if (ok_)
+        error_ = errno;
+    ok_ = false;
 }
 
 OutputFile::~OutputFile()
@@ -67,12 +77,14 @@ bool OutputFile::CopyRange(int sourceFd, qint64 offset, qint64 length)
     return ok_;
 }
 
-bool OutputFile::Finish()
+bool OutputFile::Finish(mode_t mode)
 {
     Flush();
     hints_.Drain();
-    ok_ = ok_ && ::fsync(fd_) == 0;
-    ok_ = ::close(fd_) == 0 && ok_;
+    if (ok_ && (::fchmod(fd_, mode) != 0 || ::fsync(fd_) != 0))
+        Fail();
+    if (::close(fd_) != 0)
+        Fail();
     fd_ = -1;
     return ok_;
 }
@@ -86,15 +98,16 @@ void OutputFile::Flush()
 void OutputFile::WriteOut(const char* data, qint64 size)
 {
     while (ok_ && size > 0) {
-        const ssize_t written = ::write(fd_, data, static_cast<size_t>(size));
-        if (written < 0 && errno == EINTR)
-            continue;
-        ok_ = written > 0;
-        if (ok_) {
-            data += written;
-            size -= written;
-            Advance(written);
+        const qint64 written = WriteSome(fd_, data, size);
+        if (written <= 0) {
+            if (written == 0)
+                errno = ENOSPC;
+            Fail();
+            return;
         }
+        data += written;
+        size -= written;
+        Advance(written);
     }
 }
 
@@ -113,6 +126,8 @@ void OutputFile::Advance(qint64 bytes)
 // leaving `offset` and `length` at what is still to copy.
 bool OutputFile::KernelCopy(int sourceFd, qint64& offset, qint64& length)
 {
+    if (WriteFailureArmed())
+        return false;  // a copy inside the kernel would pass the armed failure by
     while (ok_ && length > 0) {
         loff_t from = offset;
         const ssize_t copied = ::copy_file_range(sourceFd, &from, fd_, nullptr, static_cast<size_t>(length), 0);
@@ -120,12 +135,15 @@ bool OutputFile::KernelCopy(int sourceFd, qint64& offset, qint64& length)
             continue;
         if (copied < 0 && KernelCopyUnsupported(errno))
             return false;
-        ok_ = copied > 0;
-        if (ok_) {
-            offset += copied;
-            length -= copied;
-            Advance(copied);
+        if (copied <= 0) {
+            if (copied == 0)
+                errno = EIO;  // the source ended early
+            Fail();
+            return true;
         }
+        offset += copied;
+        length -= copied;
+        Advance(copied);
     }
     return true;
 }
@@ -138,8 +156,12 @@ bool OutputFile::ReadWriteCopy(int sourceFd, qint64 offset, qint64 length)
         const ssize_t got = ::pread(sourceFd, block.get(), static_cast<size_t>(std::min(length, blockSize)), offset);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0)
+        if (got <= 0) {
+            if (got == 0)
+                errno = EIO;  // the source ended early
+            Fail();
             return false;
+        }
         WriteOut(block.get(), got);
         offset += got;
         length -= got;

@@ -1,7 +1,15 @@
 #include "store/deletion_list.h"
+#include "store/mailbox_file.h"
+#include "store/mailbox_lock.h"
+#include "store/mailbox_password.h"
+#include "store/mailbox_scanner.h"
+#include "store/mailbox_state.h"
+#include "small_disk.h"
 #include "store_fixture.h"
 
+#include <QDir>
 #include <QProcess>
+#include <map>
 
 using namespace kiv;
 using namespace kiv::test;
@@ -74,4 +82,152 @@ TEST_F(StoreTest, ToolErrorsGoToStderrWithANonZeroExit)
     const ToolRun help = Tool({"--help"});
     EXPECT_EQ(help.code, 0);
     EXPECT_TRUE(help.out.contains("mbox reindex FILE.mbx"));
+}
+
+namespace {
+
+QByteArray LockBody(const QByteArray& tag)
+{
+    QByteArray body;
+    for (int line = 0; line < 40; ++line)
+        body += tag + " line " + QByteArray::number(line) + "\r\n";
+    return body;
+}
+
+}  // namespace
+
+TEST_F(StoreTest, TwoToolsAppendingAtOnceKeepEveryMessageWhole)
+{
+    const QString mbx = Box("Box").mbx();
+    std::map<QByteArray, QByteArray> stored;  // subject -> body of each append that said it succeeded
+    for (int pair = 0; pair < 200; ++pair) {
+        QProcess writers[2];
+        QByteArray tags[2];
+        for (int i = 0; i < 2; ++i) {
+            tags[i] = (i == 0 ? "a-" : "b-") + QByteArray::number(pair);
+            writers[i].start(QStringLiteral(KIVMAIL_TOOL), {"mbox", "append", mbx});
+        }
+        for (int i = 0; i < 2; ++i) {
+            writers[i].write(Message(QString::fromLatin1(tags[i]), "U", LockBody(tags[i])));
+            writers[i].closeWriteChannel();
+        }
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(writers[i].waitForFinished(30000));
+            const QByteArray err = writers[i].readAllStandardError();
+            if (writers[i].exitCode() == 0)
+                stored[tags[i]] = LockBody(tags[i]);
+            else
+                ASSERT_TRUE(err.contains("Box is in use")) << err.constData();
+        }
+    }
+    int messages = 0;
+    MailboxScanner::Scan(mbx, [&](const ScannedMessage& m) {
+        ++messages;
+        const QByteArray bytes = *ReadFileRange(mbx, m.offset, m.length);
+        const qsizetype at = bytes.indexOf("Subject: ") + 9;
+        const QByteArray tag = bytes.mid(at, bytes.indexOf("\r\n", at) - at);
+        EXPECT_TRUE(stored.count(tag)) << "unexpected message " << tag.constData();
+        EXPECT_TRUE(bytes.endsWith("\r\n\r\n" + stored[tag])) << "torn message " << tag.constData();
+        return true;
+    });
+    EXPECT_EQ(messages, static_cast<int>(stored.size()));
+    EXPECT_EQ(ReadMailboxState(Box("Box").dat()).global, messages);
+}
+
+TEST_F(StoreTest, AWriterWaitsForTheLockThenFailsNamingTheMailbox)
+{
+    const QString mbx = Box("Box").mbx();
+    ASSERT_EQ(Tool({"mbox", "append", mbx}, Message("one")).code, 0);
+    const QByteArray before = ReadAll(mbx);
+    const MailboxLock held(Box("Box"));
+    ASSERT_TRUE(held.held());
+    for (const QStringList& args : {QStringList{"mbox", "append", mbx}, QStringList{"mbox", "list", mbx}}) {
+        const ToolRun run = Tool(args, Message("two"));
+        EXPECT_EQ(run.code, 1) << args.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains("The mailbox Box is in use by another program")) << run.err.constData();
+    }
+    EXPECT_EQ(ReadAll(mbx), before);
+}
+
+// What a writer that was killed leaves behind: half an append with its note, a compression
+// that had set the deletion list aside, and the temporary file of an atomic write.
+TEST_F(StoreTest, EveryReadingCommandRecoversInterruptedWritesFirst)
+{
+    struct Case {
+        QStringList args;
+        QByteArray out;  // empty: compared with the second message's bytes
+    };
+    const MailboxLocation box = Box("Box");
+    const Case cases[] = {{{"list"}, {}}, {{"show", "2"}, {}}, {{"reindex"}, "1\n"}};
+    for (const Case& c : cases) {
+        for (const QString& file : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(Path(file));
+        ASSERT_EQ(Tool({"mbox", "append", box.mbx()}, Message("one")).code, 0);
+        ASSERT_EQ(Tool({"mbox", "append", box.mbx()}, Message("two")).code, 0);
+        const QByteArray whole = ReadAll(box.mbx());
+        WriteAll(box.mbx() + ".append", QByteArray::number(whole.size()));
+        WriteAll(box.mbx(), whole + "From half\r\nSubject: cut");
+        WriteAll(box.tmp(), "From new\r\n");
+        WriteAll(box.deletions() + ".old", "1\r\n");
+        const QString leftover = box.dat() + ".kivtmp-q1w2e3";
+        const QString usersFile = box.dat() + ".backup";
+        for (const QString& path : {leftover, usersFile})
+            WriteAll(path, "x");
+
+        const ToolRun run = Tool(QStringList{"mbox"} + c.args.mid(0, 1) + QStringList{box.mbx()} + c.args.mid(1));
+        ASSERT_EQ(run.code, 0) << run.err.constData();
+        EXPECT_EQ(ReadAll(box.mbx()), whole);
+        if (c.args[0] == "list")
+            EXPECT_TRUE(run.out.startsWith("1\t") && run.out.split('\t')[3] == "UD" && run.out.count('\n') == 2)
+                << run.out.constData();
+        else
+            EXPECT_EQ(run.out, c.out.isEmpty() ? *ReadMessageByNumber(box.mbx(), 2) : c.out);
+        EXPECT_EQ(ReadAll(box.deletions()), "1\r\n");
+        for (const QString& gone : {box.mbx() + ".append", box.tmp(), box.deletions() + ".old", leftover})
+            EXPECT_FALSE(QFile::exists(gone)) << gone.toStdString();
+        EXPECT_TRUE(QFile::exists(usersFile));
+    }
+}
+
+TEST_F(StoreTest, ToolWritesOnAFullDiskFailAndKeepTheFiles)
+{
+    SmallDisk disk(qint64{1} << 20);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why().toStdString() << "; FullDiskTest covers these writes through an injected failure";
+    const QString mbx = QDir(disk.path()).filePath("box.mbx");
+    ASSERT_EQ(Tool({"mbox", "append", mbx}, Message("one")).code, 0);
+    ASSERT_EQ(Tool({"mbox", "reindex", mbx}).code, 0);
+    ASSERT_TRUE(SetMailboxPassword(QDir(disk.path()).filePath("box.dat"), QStringLiteral("secret")));
+    ASSERT_EQ(Tool({"mbox", "append", mbx}, Message("two")).code, 0);
+    ASSERT_TRUE(disk.FillLeaving(0));
+    const QStringList files = QDir(disk.path()).entryList(QDir::Files);
+    std::map<QString, QByteArray> before;
+    for (const QString& file : files)
+        before[file] = ReadAll(QDir(disk.path()).filePath(file));
+    for (const QStringList& args : {QStringList{"mbox", "append", mbx}, QStringList{"mbox", "reindex", mbx}}) {
+        const ToolRun run = Tool(args, Message("three"));
+        EXPECT_EQ(run.code, 1) << args.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains(disk.path().toUtf8())) << run.err.constData();
+        for (const QString& file : files)
+            EXPECT_EQ(ReadAll(QDir(disk.path()).filePath(file)), before[file]) << file.toStdString();
+    }
+}
+
+TEST_F(StoreTest, ErrorsInAReadOnlyFolderSayWhatFailedAndWhere)
+{
+    SmallDisk disk(qint64{1} << 20);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why().toStdString();
+    const QString mbx = QDir(disk.path()).filePath("box.mbx");
+    ASSERT_EQ(Tool({"mbox", "append", mbx}, Message("one")).code, 0);
+    ASSERT_TRUE(disk.MakeReadOnly());
+    const ToolRun compress = Tool({"mbox", "compress", mbx});
+    EXPECT_EQ(compress.code, 1);
+    EXPECT_TRUE(compress.err.contains(QDir(disk.path()).filePath("box.tmp").toUtf8())) << compress.err.constData();
+    EXPECT_TRUE(compress.err.contains("Read-only file system")) << compress.err.constData();
+    EXPECT_FALSE(compress.err.contains("Check disk space"));
+    const ToolRun reindex = Tool({"mbox", "reindex", mbx});
+    EXPECT_EQ(reindex.code, 1);
+    EXPECT_TRUE(reindex.err.contains(QDir(disk.path()).filePath("box.idx").toUtf8())) << reindex.err.constData();
+    EXPECT_EQ(Tool({"mbox", "list", mbx}).code, 0);
 }

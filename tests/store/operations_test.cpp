@@ -171,7 +171,8 @@ TEST_F(Compression, AFailedWriteLeavesEverythingAsItWas)
     ASSERT_TRUE(QDir().mkpath(Box("Box").tmp()));  // the temp file cannot be made
     EXPECT_FALSE(store.CompressOpen());
     ASSERT_FALSE(ui.errors.isEmpty());
-    EXPECT_EQ(ui.errors.front(), "Error writing file! Check disk space!");
+    // Not a full disk: the error says what failed and where.
+    EXPECT_EQ(ui.errors.front(), "Cannot compress the mailbox Box: cannot write " + Box("Box").tmp() + ": Is a directory");
     EXPECT_EQ(ReadAll(Box("Box").mbx()), mbx);
     EXPECT_EQ(ReadAll(Box("Box").idx()), idx);
     EXPECT_EQ(ReadDeletionList(Box("Box").deletions()), std::vector<int>{2});
@@ -334,4 +335,17 @@ TEST_F(StoreTest, OpeningRefusesBadNames)
     EXPECT_FALSE(store.isOpen());
     EXPECT_FALSE(store.StoreMessage(Message("s"), "../escape", {.fallbackToIn = false}).ok);
     EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath("../escape.mbx")));
+}
+
+TEST_F(StoreTest, CompressionKeepsTheModeOfTheMailboxFile)
+{
+    Fill("Box", 2);
+    const MailboxLocation box = Box("Box");
+    ASSERT_TRUE(WriteDeletionList(box.deletions(), {1}));
+    for (const QFileDevice::Permissions mode : {QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther,
+                                                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup}) {
+        ASSERT_TRUE(QFile::setPermissions(box.mbx(), mode));
+        ASSERT_TRUE(CompressMailbox(box).ok);
+        EXPECT_EQ(QFile::permissions(box.mbx()) & QFileDevice::Permissions(0x7077), mode);
+    }
 }

@@ -7,6 +7,7 @@
 #include "store/mailbox_scanner.h"
 #include "store/mailbox_text.h"
 #include "store/private_headers.h"
+#include "store/recovery.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -149,6 +150,15 @@ int RunMboxTool(const QStringList& args, QTextStream& out, QTextStream& err)
         return Append(*target, out, err);
     if (!RequireFile(*target, err))
         return 1;
+    // Every command that reads the mailbox holds its lock throughout, and first undoes what
+    // a writer that died left behind.
+    const LockUse use = verb == QLatin1String("reindex") || verb == QLatin1String("compress") ? LockUse::Write
+                                                                                               : LockUse::Read;
+    const std::unique_ptr<MailboxLock> lock = LockMailbox(target->box);
+    if (!MailboxReady(*lock, use)) {
+        err << "kivmail-tool: " << lock->error() << "\n";
+        return 1;
+    }
     if (verb == QLatin1String("list"))
         return List(*target, out, err);
     if (verb == QLatin1String("show"))

@@ -1,0 +1,98 @@
+#include "store/mailbox_lock.h"
+
+#include "app/file_writes.h"
+
+#include <QFile>
+#include <QHash>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
+
+namespace kiv {
+namespace {
+
+constexpr std::chrono::milliseconds kRetryStep{10};
+
+struct Holding {
+    int fd = -1;
+    int depth = 0;
+    pid_t owner = 0;  // a child made by fork() does not hold its parent's locks
+};
+
+std::mutex registryMutex;
+QHash<QString, Holding>& Registry()
+{
+    static QHash<QString, Holding> registry;
+    return registry;
+}
+
+int OpenLockFile(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0 || (errno != EROFS && errno != EACCES))
+        return fd;
+    return ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+}
+
+bool LockWithin(int fd, std::chrono::milliseconds wait)
+{
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(kRetryStep);
+    }
+}
+
+}  // namespace
+
+MailboxLock::MailboxLock(const MailboxLocation& box, std::chrono::milliseconds wait) : path_(box.lock())
+{
+    const std::lock_guard guard(registryMutex);
+    Holding& holding = Registry()[path_];
+    if (holding.depth > 0 && holding.owner == ::getpid()) {
+        ++holding.depth;
+        held_ = true;
+        return;
+    }
+    const int fd = OpenLockFile(QFile::encodeName(path_));
+    if (fd < 0) {
+        unavailable_ = errno == EROFS || errno == EACCES;
+        error_ = QStringLiteral("Cannot lock the mailbox %1: cannot open %2: %3")
+                     .arg(box.name(), path_, SystemErrorText(errno));
+        Registry().remove(path_);
+        return;
+    }
+    if (!LockWithin(fd, wait)) {
+        error_ = QStringLiteral("The mailbox %1 is in use by another program (%2 is locked); try again later.")
+                     .arg(box.name(), path_);
+        ::close(fd);
+        Registry().remove(path_);
+        return;
+    }
+    holding = Holding{fd, 1, ::getpid()};
+    held_ = true;
+    first_ = true;
+}
+
+MailboxLock::~MailboxLock()
+{
+    if (!held_)
+        return;
+    const std::lock_guard guard(registryMutex);
+    const auto found = Registry().find(path_);
+    if (found == Registry().end() || --found->depth > 0)
+        return;
+    ::close(found->fd);
+    Registry().erase(found);
+}
+
+}  // namespace kiv
