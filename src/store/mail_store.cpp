@@ -172,10 +172,13 @@ void MailStore::Close()
 {
     if (!open_)
         return;
+    // Another program holding the mailbox would make each step below wait for it in turn.
     const std::unique_ptr<MailboxLock> lock = LockMailbox(*open_);
-    SaveIndex();
-    if (compressDue())
-        CompressMailbox(*open_, Progress(kCompressingText));
+    if (lock->held()) {
+        SaveIndex();
+        if (compressDue())
+            CompressMailbox(*open_, Progress(kCompressingText));
+    }
     open_.reset();
     ResetIndex();
     Q_EMIT entriesReset();
@@ -197,6 +200,8 @@ void MailStore::UpdateCounts()
     if (!open_)
         return;
     const std::unique_ptr<MailboxLock> lock = LockMailbox(*open_);
+    if (!lock->held())
+        return;
     const int unread = static_cast<int>(std::count_if(index_.items.begin(), index_.items.end(),
                                                       [](const IndexItem& item) { return item.unread; }));
     const MailboxCounts counts = SetMailboxCounts(*open_, settings_.mailFolder, static_cast<int>(index_.items.size()), -1, unread);
