@@ -98,16 +98,22 @@ bool MailStore::Open(const QString& name, bool checkProtection)
         Report(error);
         return false;
     }
-    if (checkProtection && IsMailboxProtected(box->dat())) {
-        const std::optional<QString> typed = ui_ ? ui_->AskPassword(QStringLiteral("Password for ") + name) : std::nullopt;
-        if (!typed || !CheckMailboxPassword(box->dat(), *typed)) {
-            Report(kWrongPassword);
-            return false;
-        }
+    // The password is asked before the lock is taken, so that an open dialog keeps no other
+    // program waiting, and checked under it, as the check may rewrite the ".dat".
+    const bool isProtected = checkProtection && IsMailboxProtected(box->dat());
+    const std::optional<QString> typed =
+        isProtected && ui_ ? ui_->AskPassword(QStringLiteral("Password for ") + name) : std::nullopt;
+    if (isProtected && !typed) {
+        Report(kWrongPassword);
+        return false;
     }
     const std::unique_ptr<MailboxLock> lock = LockMailbox(*box);
     if (!lock->held()) {
         Report(lock->error());
+        return false;
+    }
+    if (isProtected && !CheckMailboxPassword(box->dat(), *typed)) {
+        Report(kWrongPassword);
         return false;
     }
     if (!CreateEmptyFile(box->mbx())) {

@@ -94,8 +94,9 @@ bool RecoverInterruptedAppend(const QString& path)
     bool ok = false;
     const qint64 formerSize = marker.readAll().trimmed().toLongLong(&ok);
     marker.close();
-    if (ok && formerSize >= 0 && QFileInfo(path).size() > formerSize)
-        QFile::resize(path, formerSize);
+    // A file that cannot be cut back keeps its note, so the next recovery tries again.
+    if (ok && formerSize >= 0 && QFileInfo(path).size() > formerSize && !QFile::resize(path, formerSize))
+        return true;
     marker.remove();
     return true;
 }
