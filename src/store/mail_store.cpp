@@ -4,10 +4,10 @@
 #include "store/index_line.h"
 #include "store/mailbox_counts.h"
 #include "store/mailbox_file.h"
+#include "store/mailbox_lock.h"
 #include "store/mailbox_password.h"
 #include "store/mailbox_state.h"
 #include "store/mailbox_text.h"
-#include "store/mailbox_lock.h"
 #include "store/recovery.h"
 #include "store/stored_form.h"
 

@@ -35,7 +35,11 @@ int OpenLockFile(const QByteArray& path)
     const int fd = ::open(path.constData(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd >= 0 || (errno != EROFS && errno != EACCES))
         return fd;
-    return ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int cannotCreate = errno;
+    const int existing = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (existing < 0)
+        errno = cannotCreate;
+    return existing;
 }
 
 bool LockWithin(int fd, std::chrono::milliseconds wait)

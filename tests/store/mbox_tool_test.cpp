@@ -215,19 +215,31 @@ TEST_F(StoreTest, ToolWritesOnAFullDiskFailAndKeepTheFiles)
 
 TEST_F(StoreTest, ErrorsInAReadOnlyFolderSayWhatFailedAndWhere)
 {
-    SmallDisk disk(qint64{1} << 20);
-    if (!disk.mounted())
-        GTEST_SKIP() << disk.why().toStdString();
-    const QString mbx = QDir(disk.path()).filePath("box.mbx");
-    ASSERT_EQ(Tool({"mbox", "append", mbx}, Message("one")).code, 0);
-    ASSERT_TRUE(disk.MakeReadOnly());
-    const ToolRun compress = Tool({"mbox", "compress", mbx});
-    EXPECT_EQ(compress.code, 1);
-    EXPECT_TRUE(compress.err.contains(QDir(disk.path()).filePath("box.tmp").toUtf8())) << compress.err.constData();
-    EXPECT_TRUE(compress.err.contains("Read-only file system")) << compress.err.constData();
-    EXPECT_FALSE(compress.err.contains("Check disk space"));
-    const ToolRun reindex = Tool({"mbox", "reindex", mbx});
-    EXPECT_EQ(reindex.code, 1);
-    EXPECT_TRUE(reindex.err.contains(QDir(disk.path()).filePath("box.idx").toUtf8())) << reindex.err.constData();
-    EXPECT_EQ(Tool({"mbox", "list", mbx}).code, 0);
+    for (const bool lockFileThere : {true, false}) {
+        SmallDisk disk(qint64{1} << 20);
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.why().toStdString();
+        const QDir folder(disk.path());
+        const QString mbx = folder.filePath("box.mbx");
+        ASSERT_EQ(Tool({"mbox", "append", mbx}, Message("one")).code, 0);
+        if (!lockFileThere)
+            ASSERT_TRUE(QFile::remove(folder.filePath("box.lock")));
+        ASSERT_TRUE(disk.MakeReadOnly());
+        // Without a lock file the lock is what fails first; with one, the write itself.
+        const struct {
+            const char* verb;
+            QString failedFile;
+        } cases[] = {{"compress", folder.filePath(lockFileThere ? "box.tmp" : "box.lock")},
+                     {"reindex", folder.filePath(lockFileThere ? "box.idx" : "box.lock")}};
+        for (const auto& c : cases) {
+            const ToolRun run = Tool({"mbox", c.verb, mbx});
+            EXPECT_EQ(run.code, 1) << c.verb;
+            EXPECT_TRUE(run.err.contains(c.failedFile.toUtf8()) && run.err.contains("Read-only file system"))
+                << run.err.constData();
+            EXPECT_FALSE(run.err.contains("Check disk space"));
+        }
+        const ToolRun list = Tool({"mbox", "list", mbx});
+        EXPECT_EQ(list.code, 0) << list.err.constData();
+        EXPECT_EQ(list.out.count('\n'), 1);
+    }
 }
