@@ -28,8 +28,11 @@ QByteArray EncodeBase64Lines(QByteArrayView bytes);
 
 // Quoted-printable.
 // Cuts the bytes into paragraphs at line breaks (CR LF, or a lone CR or LF) and each
-// paragraph into lines of at most 65 encoded characters with soft breaks.
-QList<QByteArray> EncodeQuotedPrintable(QByteArrayView bytes);
+// paragraph into lines of at most 65 encoded characters with soft breaks; appends every
+// line, followed by CR LF, to `out`.
+void AppendQuotedPrintable(QByteArrayView bytes, QByteArray& out);
+// One paragraph (text without line breaks) the same way.
+void AppendQuotedPrintableParagraph(QByteArrayView paragraph, QByteArray& out);
 // Decodes lines: a line ending in "=" continues in the next one, any other line ends with
 // CR LF (except one whose last byte is Ctrl-Z).
 QByteArray DecodeQuotedPrintable(const QList<QByteArrayView>& lines);

@@ -109,10 +109,14 @@ public:
     void ParseHeaders(const TmsHeaders& lines) override;
     // Decodes raw mail (the message is expected to be empty: call Clear first).
     void LoadFromStream(QIODevice& stream) override;
-    void LoadFromBytes(const QByteArray& raw);
-    // Encodes the whole message.
+    // Pass the bytes as an rvalue to have them freed as soon as they are decoded.
+    void LoadFromBytes(QByteArray raw);
+    // Encodes the whole message for sending (the text quoted-printable).
     void SaveToStream(QIODevice& stream) override;
     QByteArray SaveToBytes();
+    // Encodes the whole message for a mailbox: the main text as UTF-8 ("8bit"), one
+    // physical line per Body line, never wrapped, so every line reads back as it stands.
+    QByteArray SaveToMailboxBytes();
 };
 
 }  // namespace kiv
