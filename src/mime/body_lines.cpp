@@ -1,5 +1,6 @@
 #include "mime/body_lines.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kiv {
@@ -93,30 +94,26 @@ void BodyLines::AppendText(QStringView text)
     AppendLines(text.toUtf8(), true);
 }
 
-// Copies the text line by line, each line ended by "\n". With `finalBreakAddsLine` the text
-// is one line in the making: empty text, or text ending in a line break, adds an empty line.
+// Copies the text with every line break made a "\n" and the last line ended. With
+// `finalBreakAddsLine` the text is one line in the making: empty text, or text ending in a
+// line break, adds an empty line.
 void BodyLines::AppendLines(QByteArrayView utf8, bool finalBreakAddsLine)
 {
+    const qsizetype before = text_.size();
     const char* p = utf8.data();
     const qsizetype n = utf8.size();
-    qsizetype i = 0;
-    while (i < n) {
-        qsizetype j = i;
-        while (j < n && p[j] != '\r' && p[j] != '\n')
-            ++j;
-        text_.append(p + i, j - i);
-        text_ += '\n';
-        ++count_;
-        if (j == n)
-            return;
-        if (p[j] == '\r' && j + 1 < n && p[j + 1] == '\n')
-            ++j;
-        i = j + 1;
+    for (qsizetype i = 0; i < n;) {
+        const void* cr = std::memchr(p + i, '\r', static_cast<size_t>(n - i));
+        const qsizetype at = cr ? static_cast<const char*>(cr) - p : n;
+        text_.append(p + i, at - i);
+        if (at < n && (at + 1 == n || p[at + 1] != '\n'))
+            text_ += '\n';  // a lone CR; before an LF the LF itself is the break
+        i = at + 1;
     }
-    if (finalBreakAddsLine) {
+    const bool lastLineOpen = text_.size() > before && text_.back() != '\n';
+    if (lastLineOpen || finalBreakAddsLine)
         text_ += '\n';
-        ++count_;
-    }
+    count_ += std::count(text_.cbegin() + before, text_.cend(), '\n');
 }
 
 QByteArrayView BodyLines::lineView(qsizetype i) const

@@ -321,14 +321,6 @@ void DecodeQPLineInto(QByteArrayView line, QByteArray& out)
 
 }  // namespace
 
-QByteArray DecodeQuotedPrintable(const QList<QByteArrayView>& lines)
-{
-    QByteArray out;
-    for (const QByteArrayView line : lines)
-        DecodeQPLineInto(line, out);
-    return out;
-}
-
 QByteArray DecodeQuotedPrintable(QByteArrayView text)
 {
     QByteArray out;

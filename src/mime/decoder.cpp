@@ -7,6 +7,8 @@
 
 #include "app/text_file.h"
 
+#include <cstring>
+
 namespace kiv {
 
 namespace {
@@ -50,6 +52,14 @@ BoundaryKind BoundaryKindOf(QByteArrayView line, QByteArrayView delimiter)
     if (rest.startsWith("--"))
         return BoundaryKind::Close;
     return rest.trimmed().isEmpty() ? BoundaryKind::Separator : BoundaryKind::None;
+}
+
+// Two blocks in one allocation: the second may be most of the message.
+QByteArray Concat(QByteArrayView head, QByteArrayView rest)
+{
+    QByteArray data;
+    data.reserve(head.size() + rest.size());
+    return data.append(head).append(rest);
 }
 
 TmsAttEncoding AttEncodingFor(TransferEncoding encoding)
@@ -147,6 +157,24 @@ QByteArray DelimiterOf(const QString& contentType)
     return boundary.isEmpty() ? QByteArray() : "--" + boundary;
 }
 
+// The start of the first line at or after `from` (a line start) that begins with "--"; the
+// end of the body when there is none.
+qsizetype NextDashLine(QByteArrayView body, qsizetype from)
+{
+    const char* p = body.data();
+    const qsizetype size = body.size();
+    for (qsizetype i = from; i + 1 < size;) {
+        const void* dash = std::memchr(p + i, '-', static_cast<size_t>(size - 1 - i));
+        if (!dash)
+            break;
+        const qsizetype at = static_cast<const char*>(dash) - p;
+        if (p[at + 1] == '-' && (at == from || p[at - 1] == '\n' || p[at - 1] == '\r'))
+            return at;
+        i = at + 1;
+    }
+    return size;
+}
+
 }  // namespace
 
 // One pass over the lines of the message body. Each line that begins with "--" is matched
@@ -164,6 +192,8 @@ void TmsMessageDecoder::DecodeMultipartBody(QByteArrayView body, const QString& 
     LineReader reader(body);
     QByteArrayView line;
     while (!levels_.isEmpty()) {
+        if (!(reading_.active && reading_.inHeaders))  // only a boundary line matters here
+            reader.Seek(NextDashLine(body, reader.Position()));
         const qsizetype lineStart = reader.Position();
         if (!reader.Next(line)) {
             EndPart(body.size(), false);
@@ -214,9 +244,10 @@ bool TmsMessageDecoder::OnBoundaryLine(qsizetype level, bool close, qsizetype li
         return true;
     }
     if (message_.Attachments.Count() >= kMaxDecodedParts) {
-        KeepRest(QStringLiteral("rest.eml"), "MIME-Version: 1.0\r\nContent-Type: "
-                                                 + GetRawHeader(headers_, kContentType).toUtf8() + "\r\n\r\n"
-                                                 + multipartBody_.sliced(lineStart).toByteArray());
+        // The rest as a message of its own, with the type (and boundary) of the whole.
+        const QByteArray head = "MIME-Version: 1.0\r\nContent-Type: " + GetRawHeader(headers_, kContentType).toUtf8()
+                                + "\r\n\r\n";
+        KeepRest(QStringLiteral("rest.eml"), Concat(head, multipartBody_.sliced(lineStart)));
         levels_.clear();
         onlyPartType_.clear();
         return false;
@@ -405,7 +436,7 @@ void TmsMessageDecoder::KeepRawPart(const Part& part, const QString& name, const
     item.ContentType = QStringLiteral("application/octet-stream");
     item.Encoding = TmsAttEncoding::aeNone;
     item.KeepRaw = true;
-    item.Data = JoinLinesCrLf(part.headers) + "\r\n" + part.body.toByteArray();
+    item.Data = Concat(JoinLinesCrLf(part.headers) + "\r\n", part.body);
     message_.Attachments.Add(item);
     message_.DecodeNotes.append(QStringLiteral("The part \"%1\" could not be decoded (%2); "
                                                "it is kept as it was sent.").arg(name, why));
