@@ -64,6 +64,8 @@ public:
     void append(const QStringList& lines);
     // Appends UTF-8 text split into lines as FromUtf8 does.
     void appendUtf8(QByteArrayView utf8);
+    // Appends one line given as UTF-8, as append() does.
+    void appendLineUtf8(QByteArrayView line) { AppendLines(line, true); }
     BodyLines& operator+=(const QString& line) { append(line); return *this; }
     BodyLines& operator+=(const QStringList& lines) { append(lines); return *this; }
     BodyLines& operator+=(const BodyLines& other) { append(other); return *this; }

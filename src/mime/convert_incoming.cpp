@@ -123,9 +123,13 @@ void Conversion::ConvertEmbedded(const QByteArray& data)
 void QuoteSpecialLines(BodyLines& body)
 {
     BodyLines quoted;
-    for (const QString& line : body) {
-        const bool special = line.startsWith(u"From ") || line.startsWith(u"=46rom ") || line.startsWith(u"Attachment Converted:");
-        quoted.append(special ? u'>' + line : line);
+    quoted.reserve(body.utf8().size());
+    for (auto it = body.begin(); it != body.end(); ++it) {
+        const QByteArrayView line = it.view();
+        if (line.startsWith("From ") || line.startsWith("=46rom ") || line.startsWith("Attachment Converted:"))
+            quoted.appendLineUtf8(">" + line.toByteArray());
+        else
+            quoted.appendLineUtf8(line);
     }
     body = std::move(quoted);
 }
