@@ -137,7 +137,9 @@ void QuoteSpecialLines(BodyLines& body)
 bool LooksLikeHtml(const BodyLines& body)
 {
     for (qsizetype i = 0; i < qMin<qsizetype>(2, body.size()); ++i) {
-        if (body.at(i).contains(u"<html>", Qt::CaseInsensitive) || body.at(i).contains(u"<!--"))
+        // The UTF-8 bytes read as Latin-1: only ASCII is looked for, and no line is copied.
+        const QLatin1StringView line(body.lineView(i));
+        if (line.contains(u"<html>", Qt::CaseInsensitive) || line.contains(u"<!--"))
             return true;
     }
     return false;
