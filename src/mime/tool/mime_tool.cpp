@@ -143,7 +143,7 @@ int Convert(QStringList args, QTextStream& out, QTextStream& err)
         err << "kivmail-tool mime: " << error.text() << "\n";
         return 1;
     }
-    WriteBytes(out, message.SaveToBytes());
+    WriteBytes(out, message.SaveToMailboxBytes());
     return 0;
 }
 
