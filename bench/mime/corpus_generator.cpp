@@ -72,7 +72,9 @@ QByteArray Writer::Base64Lines(const QByteArray& data)
 
 QByteArray Writer::QuotedPrintable(const QByteArray& text)
 {
-    return EncodeQuotedPrintable(text).join("\r\n") + "\r\n";
+    QByteArray out;
+    AppendQuotedPrintable(text, out);
+    return out;
 }
 
 QByteArray Writer::Binary(int bytes)

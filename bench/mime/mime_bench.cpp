@@ -3,7 +3,10 @@
 //   mime_bench base64-data FILE MEGABYTES write base64 text
 //   mime_bench decode DIR ATTACH_DIR      decode and convert every file of DIR
 //   mime_bench base64 FILE                decode base64 text to /dev/null
+//   mime_bench shape NAME FILE MEGABYTES  write one message of a hostile shape
+//   mime_bench shapes                     list the shape names
 #include "corpus_generator.h"
+#include "hostile_shapes.h"
 
 #include "mime/codecs.h"
 #include "mime/convert_incoming.h"
@@ -83,8 +86,12 @@ int main(int argc, char* argv[])
         return DecodeCorpus(args.at(1), args.at(2));
     else if (verb == u"base64" && args.size() == 2)
         return DecodeBase64File(args.at(1));
+    else if (verb == u"shape" && args.size() == 4)
+        return kiv::bench::GenerateHostileShape(args.at(1), args.at(2), args.at(3).toLongLong()) ? 0 : 1;
+    else if (verb == u"shapes" && args.size() == 1)
+        std::printf("%s\n", qPrintable(kiv::bench::HostileShapeNames().join(u' ')));
     else {
-        std::fprintf(stderr, "usage: mime_bench corpus|base64-data|decode|base64 ...\n");
+        std::fprintf(stderr, "usage: mime_bench corpus|base64-data|decode|base64|shape|shapes ...\n");
         return 2;
     }
     return 0;

@@ -37,11 +37,6 @@ bool IsAsciiText(const QString& text)
     return true;
 }
 
-QByteArray CharsetLabelFor(const QString& text)
-{
-    return IsAsciiText(text) ? QByteArrayLiteral("us-ascii") : QByteArrayLiteral("utf-8");
-}
-
 QString BlankControlChars(QString text)
 {
     for (QChar& c : text) {

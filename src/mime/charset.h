@@ -14,9 +14,6 @@ QString DecodeCharset(QByteArrayView bytes, const QString& charsetName);
 bool IsAscii(QByteArrayView bytes);
 bool IsAsciiText(const QString& text);
 
-// The label written for outgoing text: "us-ascii" for pure ASCII, else "utf-8".
-QByteArray CharsetLabelFor(const QString& text);
-
 // Replaces every control character except tab by a blank (header values from outside).
 QString BlankControlChars(QString text);
 

@@ -198,22 +198,24 @@ int QPWidth(unsigned char c)
     return NeedsQPEscape(c) ? 3 : 1;
 }
 
-void AppendQPEscaped(QByteArray& line, QByteArrayView text)
+void AppendQPEscaped(QByteArray& out, QByteArrayView text)
 {
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         if (NeedsQPEscape(c)) {
-            line += '=';
-            line += kHexDigits[c >> 4];
-            line += kHexDigits[c & 15];
+            out += '=';
+            out += kHexDigits[c >> 4];
+            out += kHexDigits[c & 15];
         } else {
-            line += ch;
+            out += ch;
         }
     }
 }
 
+}  // namespace
+
 // Cuts one paragraph into encoded lines of at most 65 characters (before the soft break).
-void EncodeQPParagraph(QByteArrayView paragraph, QList<QByteArray>& lines)
+void AppendQuotedPrintableParagraph(QByteArrayView paragraph, QByteArray& out)
 {
     qsizetype start = 0;
     const qsizetype size = paragraph.size();
@@ -224,9 +226,8 @@ void EncodeQPParagraph(QByteArrayView paragraph, QList<QByteArray>& lines)
         while (fit < size && width + QPWidth(p[fit]) <= kQPLineWidth)
             width += QPWidth(p[fit++]);
         if (fit == size && width < kQPLineWidth) {
-            QByteArray line;
-            AppendQPEscaped(line, paragraph.sliced(start));
-            lines.append(line);
+            AppendQPEscaped(out, paragraph.sliced(start));
+            out += "\r\n";
             return;
         }
         qsizetype cut = fit;
@@ -238,33 +239,27 @@ void EncodeQPParagraph(QByteArrayView paragraph, QList<QByteArray>& lines)
         }
         if (cut == start)
             cut = start + 1;
-        QByteArray line;
-        AppendQPEscaped(line, paragraph.sliced(start, cut - start));
-        line += '=';
-        lines.append(line);
+        AppendQPEscaped(out, paragraph.sliced(start, cut - start));
+        out += "=\r\n";
         start = cut;
     }
 }
 
-}  // namespace
-
-QList<QByteArray> EncodeQuotedPrintable(QByteArrayView bytes)
+void AppendQuotedPrintable(QByteArrayView bytes, QByteArray& out)
 {
-    QList<QByteArray> lines;
     qsizetype start = 0;
     const qsizetype size = bytes.size();
     for (qsizetype i = 0; i < size; ++i) {
         const char c = bytes[i];
         if (c != '\r' && c != '\n')
             continue;
-        EncodeQPParagraph(bytes.sliced(start, i - start), lines);
+        AppendQuotedPrintableParagraph(bytes.sliced(start, i - start), out);
         if (c == '\r' && i + 1 < size && bytes[i + 1] == '\n')
             ++i;
         start = i + 1;
     }
     if (start < size || size == 0)
-        EncodeQPParagraph(bytes.sliced(start), lines);
-    return lines;
+        AppendQuotedPrintableParagraph(bytes.sliced(start), out);
 }
 
 namespace {
@@ -325,14 +320,6 @@ void DecodeQPLineInto(QByteArrayView line, QByteArray& out)
 }
 
 }  // namespace
-
-QByteArray DecodeQuotedPrintable(const QList<QByteArrayView>& lines)
-{
-    QByteArray out;
-    for (const QByteArrayView line : lines)
-        DecodeQPLineInto(line, out);
-    return out;
-}
 
 QByteArray DecodeQuotedPrintable(QByteArrayView text)
 {

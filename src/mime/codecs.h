@@ -28,12 +28,13 @@ QByteArray EncodeBase64Lines(QByteArrayView bytes);
 
 // Quoted-printable.
 // Cuts the bytes into paragraphs at line breaks (CR LF, or a lone CR or LF) and each
-// paragraph into lines of at most 65 encoded characters with soft breaks.
-QList<QByteArray> EncodeQuotedPrintable(QByteArrayView bytes);
-// Decodes lines: a line ending in "=" continues in the next one, any other line ends with
-// CR LF (except one whose last byte is Ctrl-Z).
-QByteArray DecodeQuotedPrintable(const QList<QByteArrayView>& lines);
-// The same over a block of text split at CR LF, LF or CR.
+// paragraph into lines of at most 65 encoded characters with soft breaks; appends every
+// line, followed by CR LF, to `out`.
+void AppendQuotedPrintable(QByteArrayView bytes, QByteArray& out);
+// One paragraph (text without line breaks) the same way.
+void AppendQuotedPrintableParagraph(QByteArrayView paragraph, QByteArray& out);
+// Decodes a block of text split into lines at CR LF, LF or CR: a line ending in "=" continues
+// in the next one, any other line ends with CR LF (except one whose last byte is Ctrl-Z).
 QByteArray DecodeQuotedPrintable(QByteArrayView text);
 // The "Q" text of an encoded header word: "_" is a blank, escapes are bytes, nothing else.
 QByteArray DecodeQEncodedWord(QByteArrayView text);

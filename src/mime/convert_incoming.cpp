@@ -112,7 +112,7 @@ void Conversion::ConvertEmbedded(const QByteArray& data)
         htmlFound = true;
         firstFile = 1;
     } else {
-        appended.append({inner.Body, innerHtml});
+        appended.append({inner.Body.toStringList(), innerHtml});
         htmlFound = htmlFound || innerHtml;
     }
     for (qsizetype i = firstFile; i < inner.Attachments.Count(); ++i)
@@ -120,25 +120,33 @@ void Conversion::ConvertEmbedded(const QByteArray& data)
 }
 
 // Lines that could be taken for a separator or for one of our own attachment lines.
-void QuoteSpecialLines(QStringList& body)
+void QuoteSpecialLines(BodyLines& body)
 {
-    for (QString& line : body) {
-        if (line.startsWith(u"From ") || line.startsWith(u"=46rom ") || line.startsWith(u"Attachment Converted:"))
-            line.prepend(u'>');
+    BodyLines quoted;
+    quoted.reserve(body.utf8().size());
+    for (auto it = body.begin(); it != body.end(); ++it) {
+        const QByteArrayView line = it.view();
+        if (line.startsWith("From ") || line.startsWith("=46rom ") || line.startsWith("Attachment Converted:"))
+            quoted.appendLineUtf8(">" + line.toByteArray());
+        else
+            quoted.appendLineUtf8(line);
     }
+    body = std::move(quoted);
 }
 
-bool LooksLikeHtml(const QStringList& body)
+bool LooksLikeHtml(const BodyLines& body)
 {
     for (qsizetype i = 0; i < qMin<qsizetype>(2, body.size()); ++i) {
-        if (body.at(i).contains(u"<html>", Qt::CaseInsensitive) || body.at(i).contains(u"<!--"))
+        // The UTF-8 bytes read as Latin-1: only ASCII is looked for, and no line is copied.
+        const QLatin1StringView line(body.lineView(i));
+        if (line.contains(u"<html>", Qt::CaseInsensitive) || line.contains(u"<!--"))
             return true;
     }
     return false;
 }
 
 // Plain text joining an HTML result is escaped, one "<br>" per line.
-QStringList AppendText(QStringList body, const QStringList& lines, bool escape)
+BodyLines AppendText(BodyLines body, const QStringList& lines, bool escape)
 {
     for (const QString& line : lines)
         body.append(escape ? TextToHTML(line) + QStringLiteral("<br>") : line);
@@ -188,7 +196,7 @@ ConvertOutcome ConvertIncoming(TmsMessage& message, const QString& account, cons
     if (!conversion.htmlText.isEmpty())
         message.Body = conversion.htmlText;
     else if (html && !bodyHtml)
-        message.Body = AppendText({}, message.Body, true);
+        message.Body = AppendText({}, message.Body.toStringList(), true);
     for (const TextPiece& piece : conversion.appended)
         message.Body = AppendText(message.Body, piece.lines, html && !piece.html);
     message.Body = AppendText(message.Body, message.DecodeNotes + conversion.notes, html);

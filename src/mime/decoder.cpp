@@ -7,6 +7,8 @@
 
 #include "app/text_file.h"
 
+#include <cstring>
+
 namespace kiv {
 
 namespace {
@@ -52,6 +54,14 @@ BoundaryKind BoundaryKindOf(QByteArrayView line, QByteArrayView delimiter)
     return rest.trimmed().isEmpty() ? BoundaryKind::Separator : BoundaryKind::None;
 }
 
+// Two blocks in one allocation: the second may be most of the message.
+QByteArray Concat(QByteArrayView head, QByteArrayView rest)
+{
+    QByteArray data;
+    data.reserve(head.size() + rest.size());
+    return data.append(head).append(rest);
+}
+
 TmsAttEncoding AttEncodingFor(TransferEncoding encoding)
 {
     switch (encoding) {
@@ -68,13 +78,25 @@ TmsAttEncoding AttEncodingFor(TransferEncoding encoding)
 
 }  // namespace
 
-void SplitHeaderBlock(QByteArrayView data, TmsHeaders& headers, QByteArrayView& rest)
+void HeaderCollector::Add(TmsHeaders& headers, QByteArrayView line)
+{
+    if (dropped || bytes + line.size() > kMaxHeaderBlockBytes) {
+        dropped = true;
+        return;
+    }
+    bytes += line.size() + 2;
+    headers.append(HeaderLineText(line));
+}
+
+bool SplitHeaderBlock(QByteArrayView data, TmsHeaders& headers, QByteArrayView& rest)
 {
     LineReader reader(data);
+    HeaderCollector collector;
     QByteArrayView line;
-    while (reader.Next(line) && !line.isEmpty())
-        headers.append(HeaderLineText(line));
+    while (reader.Next(line) && !IsHeaderEndLine(line))
+        collector.Add(headers, line);
     rest = data.sliced(reader.Position());
+    return !collector.dropped;
 }
 
 TmsMessageDecoder::TmsMessageDecoder(QByteArray raw, TmsMessage& message)
@@ -85,7 +107,8 @@ TmsMessageDecoder::TmsMessageDecoder(QByteArray raw, TmsMessage& message)
 void TmsMessageDecoder::Execute()
 {
     QByteArrayView body;
-    SplitHeaderBlock(raw_, headers_, body);
+    if (!SplitHeaderBlock(raw_, headers_, body))
+        NoteDroppedHeaders();
     message_.ParseHeaders(headers_);
     try {
         if (GetHeader(headers_, QStringLiteral("MIME-VERSION")).contains(QStringLiteral("1.0")))
@@ -97,6 +120,14 @@ void TmsMessageDecoder::Execute()
     }
 }
 
+void TmsMessageDecoder::NoteDroppedHeaders()
+{
+    const QString note = QStringLiteral("Header lines beyond %1 KiB in one header block were dropped.")
+                             .arg(kMaxHeaderBlockBytes / 1024);
+    if (!message_.DecodeNotes.contains(note))
+        message_.DecodeNotes.append(note);
+}
+
 void TmsMessageDecoder::DecodeMime(QByteArrayView body)
 {
     if (GetHeader(headers_, QStringLiteral("X-Mailer")) == QStringLiteral("V Mailsystem R #0001")) {
@@ -106,10 +137,7 @@ void TmsMessageDecoder::DecodeMime(QByteArrayView body)
     const QString contentType = GetRawHeader(headers_, kContentType);
     const QString lower = contentType.toLower();
     if (lower.contains(QStringLiteral("multipart"))) {
-        QList<QByteArrayView> parts;
-        if (!SplitMultipart(body, contentType, parts))
-            throw EMessageParserError(QStringLiteral("The message has no boundary line for its parts"));
-        DecodeParts(parts, 0, lower.contains(QStringLiteral("multipart/alternative")), parts.size() == 1);
+        DecodeMultipartBody(body, contentType);
     } else if (!lower.isEmpty() && !lower.contains(QStringLiteral("text/"))) {
         DecodeSingleAttachment(body, contentType);
     } else {
@@ -121,86 +149,221 @@ void TmsMessageDecoder::DecodeMime(QByteArrayView body)
     }
 }
 
-bool TmsMessageDecoder::SplitMultipart(QByteArrayView body, const QString& contentType,
-                                       QList<QByteArrayView>& parts)
+namespace {
+
+QByteArray DelimiterOf(const QString& contentType)
 {
     const QByteArray boundary = GetParameter(QStringLiteral("boundary"), contentType).toUtf8();
-    if (boundary.isEmpty())
-        return false;
-    const QByteArray delimiter = "--" + boundary;
-    qsizetype partStart = -1;
-    for (qsizetype at = body.indexOf(delimiter); at >= 0; at = body.indexOf(delimiter, at + 1)) {
-        if (at > 0 && body[at - 1] != '\n' && body[at - 1] != '\r')
-            continue;  // not at the start of a line
-        LineReader reader(body, at);
-        QByteArrayView line;
-        reader.Next(line);
-        const BoundaryKind kind = BoundaryKindOf(line, delimiter);
-        if (kind == BoundaryKind::None)
-            continue;
-        if (partStart >= 0)
-            parts.append(PartBetween(body, partStart, at));
-        if (kind == BoundaryKind::Close)
-            return true;
-        partStart = reader.Position();
+    return boundary.isEmpty() ? QByteArray() : "--" + boundary;
+}
+
+// The start of the first line at or after `from` (a line start) that begins with "--"; the
+// end of the body when there is none.
+qsizetype NextDashLine(QByteArrayView body, qsizetype from)
+{
+    const char* p = body.data();
+    const qsizetype size = body.size();
+    for (qsizetype i = from; i + 1 < size;) {
+        const void* dash = std::memchr(p + i, '-', static_cast<size_t>(size - 1 - i));
+        if (!dash)
+            break;
+        const qsizetype at = static_cast<const char*>(dash) - p;
+        if (p[at + 1] == '-' && (at == from || p[at - 1] == '\n' || p[at - 1] == '\r'))
+            return at;
+        i = at + 1;
     }
-    if (partStart < 0)
+    return size;
+}
+
+}  // namespace
+
+// One pass over the lines of the message body. Each line that begins with "--" is matched
+// against the open multiparts from the innermost out; every other line is part text.
+void TmsMessageDecoder::DecodeMultipartBody(QByteArrayView body, const QString& contentType)
+{
+    const QByteArray delimiter = DelimiterOf(contentType);
+    if (delimiter.isEmpty())
+        throw EMessageParserError(QStringLiteral("The message has no boundary line for its parts"));
+    multipartBody_ = body;
+    const QString lower = contentType.toLower();
+    levels_ = {{delimiter, {headers_, body}, 0, lower.contains(QStringLiteral("multipart/alternative")),
+                lower.contains(QStringLiteral("multipart/digest"))}};
+    reading_ = {};
+    LineReader reader(body);
+    QByteArrayView line;
+    while (!levels_.isEmpty()) {
+        if (!(reading_.active && reading_.inHeaders))  // only a boundary line matters here
+            reader.Seek(NextDashLine(body, reader.Position()));
+        const qsizetype lineStart = reader.Position();
+        if (!reader.Next(line)) {
+            EndPart(body.size(), false);
+            while (!levels_.isEmpty())
+                PopLevel(body.size(), false);
+            break;
+        }
+        auto [level, close] = MatchBoundary(line);
+        if (level >= 0 && reading_.active && reading_.inHeaders) {
+            EndHeaders(lineStart);  // a part without a body; it may have opened a multipart
+            std::tie(level, close) = MatchBoundary(line);
+        }
+        if (level >= 0) {
+            if (!OnBoundaryLine(level, close, lineStart, reader.Position()))
+                break;
+        } else if (reading_.active && reading_.inHeaders) {
+            if (IsHeaderEndLine(line))
+                EndHeaders(reader.Position());
+            else
+                reading_.collector.Add(reading_.part.headers, line);
+        }
+    }
+    if (!onlyPartType_.isEmpty())
+        message_.SetContentType(onlyPartType_);
+}
+
+std::pair<qsizetype, bool> TmsMessageDecoder::MatchBoundary(QByteArrayView line) const
+{
+    if (!line.startsWith("--"))
+        return {-1, false};
+    for (qsizetype i = levels_.size() - 1; i >= 0; --i) {
+        const BoundaryKind kind = BoundaryKindOf(line, levels_.at(i).delimiter);
+        if (kind != BoundaryKind::None)
+            return {i, kind == BoundaryKind::Close};
+    }
+    return {-1, false};
+}
+
+// Ends the part being read and every multipart inside the one the line belongs to; then
+// closes that one or begins its next part. False when the rest of the body is kept raw.
+bool TmsMessageDecoder::OnBoundaryLine(qsizetype level, bool close, qsizetype lineStart, qsizetype lineEnd)
+{
+    EndPart(lineStart, true);
+    while (levels_.size() > level + 1)
+        PopLevel(lineStart, false);
+    if (close) {
+        PopLevel(lineStart, true);
+        return true;
+    }
+    if (message_.Attachments.Count() >= kMaxDecodedParts) {
+        // The rest as a message of its own, with the type (and boundary) of the whole.
+        const QByteArray head = "MIME-Version: 1.0\r\nContent-Type: " + GetRawHeader(headers_, kContentType).toUtf8()
+                                + "\r\n\r\n";
+        KeepRest(QStringLiteral("rest.eml"), Concat(head, multipartBody_.sliced(lineStart)));
+        levels_.clear();
+        onlyPartType_.clear();
         return false;
-    parts.append(body.sliced(partStart));
-    message_.DecodeNotes.append(QStringLiteral("The closing boundary of a multipart section is missing; "
-                                               "its last part may be incomplete."));
+    }
+    BeginPart(levels_[level], lineEnd);
     return true;
 }
 
-void TmsMessageDecoder::DecodeMultipart(QByteArrayView body, const QString& contentType, int depth, bool altNames)
+void TmsMessageDecoder::BeginPart(OpenMultipart& level, qsizetype headerStart)
 {
-    QList<QByteArrayView> parts;
-    if (!SplitMultipart(body, contentType, parts)) {
-        KeepRawPart({{kContentType + QStringLiteral(": ") + contentType}, body}, NextGeneratedName(altNames),
+    ++level.parts;
+    reading_ = {};
+    reading_.active = true;
+    reading_.inHeaders = true;
+    reading_.bodyStart = headerStart;
+    reading_.depth = level.depth + 1;
+    reading_.altNames = level.altNames;
+    reading_.topLevel = levels_.size() == 1 && level.parts == 1;
+    reading_.inDigest = level.digest;
+}
+
+// The part's header block is complete: a multipart part opens a new level, any other part
+// is read up to the next boundary line.
+void TmsMessageDecoder::EndHeaders(qsizetype bodyStart)
+{
+    reading_.inHeaders = false;
+    reading_.bodyStart = bodyStart;
+    if (reading_.collector.dropped)
+        NoteDroppedHeaders();
+    const TmsHeaders& headers = reading_.part.headers;
+    const QString contentType = GetRawHeader(headers, kContentType);
+    const QString mediaType = MediaTypeOf(contentType);
+    if (!mediaType.startsWith(QStringLiteral("multipart/")))
+        return;
+    const QByteArray delimiter = DelimiterOf(contentType);
+    if (reading_.depth >= kMaxMultipartDepth) {
+        reading_.rawWhy = QStringLiteral("it is nested too deeply");
+    } else if (delimiter.isEmpty()) {
+        reading_.rawWhy = QStringLiteral("it has no boundary line");
+    } else {
+        const OpenMultipart& parent = levels_.constLast();
+        const bool related = parent.parts == 1 && mediaType == QStringLiteral("multipart/related");
+        levels_.append({delimiter, {headers, multipartBody_.sliced(bodyStart)}, reading_.depth,
+                        reading_.altNames || related || mediaType == QStringLiteral("multipart/alternative"),
+                        mediaType == QStringLiteral("multipart/digest")});
+        reading_.active = false;
+    }
+}
+
+void TmsMessageDecoder::EndPart(qsizetype end, bool atBoundary)
+{
+    if (!reading_.active)
+        return;
+    if (reading_.inHeaders)
+        EndHeaders(end);
+    if (!reading_.active)
+        return;
+    reading_.active = false;
+    const qsizetype begin = qMin(reading_.bodyStart, end);
+    reading_.part.body = atBoundary ? PartBetween(multipartBody_, begin, end) : multipartBody_.sliced(begin, end - begin);
+    if (!reading_.rawWhy.isEmpty())
+        KeepRawPart(reading_.part, NextGeneratedName(reading_.altNames), reading_.rawWhy);
+    else
+        DecodePart(reading_.part, reading_.altNames, reading_.topLevel, reading_.inDigest);
+}
+
+// A multipart ends: at its closing line, or unclosed at an outer boundary or the end of the
+// body. One that never had a part is kept raw.
+void TmsMessageDecoder::PopLevel(qsizetype end, bool closed)
+{
+    const OpenMultipart level = levels_.takeLast();
+    if (level.parts == 0) {
+        if (levels_.isEmpty())
+            throw EMessageParserError(QStringLiteral("The message has no boundary line for its parts"));
+        const qsizetype begin = level.opening.body.data() - multipartBody_.data();
+        KeepRawPart({level.opening.headers, PartBetween(multipartBody_, begin, end)}, NextGeneratedName(level.altNames),
                     QStringLiteral("it has no boundary line"));
         return;
     }
-    DecodeParts(parts, depth, altNames, false);
-}
-
-void TmsMessageDecoder::DecodeParts(const QList<QByteArrayView>& parts, int depth, bool altNames, bool onlyPart)
-{
-    // Parts of a multipart/related (or alternative) that comes first belong to the main text.
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        Part part;
-        SplitHeaderBlock(parts.at(i), part.headers, part.body);
-        const bool related = MediaTypeOf(GetRawHeader(part.headers, kContentType)) == QStringLiteral("multipart/related");
-        DecodePart(part, depth + 1, altNames || (i == 0 && related), onlyPart);
+    if (!closed) {
+        const QString note = QStringLiteral("The closing boundary of a multipart section is missing; "
+                                            "its last part may be incomplete.");
+        if (!message_.DecodeNotes.contains(note))
+            message_.DecodeNotes.append(note);
     }
+    if (levels_.isEmpty() && level.parts != 1)
+        onlyPartType_.clear();
 }
 
-void TmsMessageDecoder::DecodePart(const Part& part, int depth, bool altNames, bool onlyPart)
+void TmsMessageDecoder::DecodePart(const Part& part, bool altNames, bool topLevel, bool inDigest)
 {
     const QString contentType = GetRawHeader(part.headers, kContentType);
-    const QString mediaType = MediaTypeOf(contentType);
-    if (mediaType.startsWith(QStringLiteral("multipart/"))) {
-        if (depth >= kMaxMultipartDepth) {
-            KeepRawPart(part, NextGeneratedName(altNames), QStringLiteral("it is nested too deeply"));
-            return;
-        }
-        DecodeMultipart(part.body, contentType, depth,
-                        altNames || mediaType == QStringLiteral("multipart/alternative"));
-        return;
-    }
+    // In a digest a part without a type is a message (RFC 2046).
+    const QString mediaType = inDigest && contentType.trimmed().isEmpty() ? QStringLiteral("message/rfc822")
+                                                                          : MediaTypeOf(contentType);
     const QString disposition = GetRawHeader(part.headers, QStringLiteral("Content-Disposition")).toLower();
     if (!bodyTaken_ && message_.Attachments.Count() == 0 && mediaType.startsWith(QStringLiteral("text/"))
         && !disposition.startsWith(QStringLiteral("attachment"))) {
         TakeBody(part, mediaType);
-        if (onlyPart)
-            message_.SetContentType(mediaType);
+        if (topLevel)
+            onlyPartType_ = mediaType;
         return;
     }
     AddAttachment(part, mediaType, altNames);
 }
 
-void TmsMessageDecoder::SetBodyText(const QByteArray& bytes, const QString& charset)
+void TmsMessageDecoder::SetBodyText(QByteArrayView bytes, const QString& charset)
 {
-    message_.Body = SplitLines(DecodeCharset(bytes, charset));
+    // Text that is UTF-8 (or ASCII) already is split as it stands, with no copy in UTF-16.
+    const QString name = charset.trimmed().toLower();
+    const bool utf8Family = name.isEmpty() || name == QStringLiteral("us-ascii") || name == QStringLiteral("utf-8")
+                            || name == QStringLiteral("unknown-8bit");
+    if (utf8Family && !bytes.startsWith("\xef\xbb\xbf") && bytes.isValidUtf8())
+        message_.Body = BodyLines::FromUtf8(bytes);
+    else
+        message_.Body = BodyLines::FromText(DecodeCharset(bytes, charset));
     if (message_.Body.isEmpty())
         message_.Body.append(QString());
     message_.BodyCharset = charset;
@@ -213,9 +376,12 @@ void TmsMessageDecoder::TakeBody(const Part& part, const QString& mediaType)
     const QString charset = GetParameter(QStringLiteral("charset"), GetRawHeader(part.headers, kContentType));
     const TransferEncoding encoding = TransferEncodingOf(part.headers);
     try {
-        SetBodyText(DecodeTransfer(part.body, encoding), charset);
+        if (encoding == TransferEncoding::None)
+            SetBodyText(part.body, charset);
+        else
+            SetBodyText(DecodeTransfer(part.body, encoding), charset);
     } catch (const ECodecError& error) {
-        SetBodyText(NormalizeLineEnds(part.body), charset);
+        SetBodyText(part.body, charset);
         message_.DecodeNotes.append(QStringLiteral("The message text could not be decoded (%1); "
                                                    "it is shown as it was sent.").arg(error.text()));
     }
@@ -270,7 +436,7 @@ void TmsMessageDecoder::KeepRawPart(const Part& part, const QString& name, const
     item.ContentType = QStringLiteral("application/octet-stream");
     item.Encoding = TmsAttEncoding::aeNone;
     item.KeepRaw = true;
-    item.Data = JoinLinesCrLf(part.headers) + "\r\n" + part.body.toByteArray();
+    item.Data = Concat(JoinLinesCrLf(part.headers) + "\r\n", part.body);
     message_.Attachments.Add(item);
     message_.DecodeNotes.append(QStringLiteral("The part \"%1\" could not be decoded (%2); "
                                                "it is kept as it was sent.").arg(name, why));
@@ -330,20 +496,27 @@ void TmsMessageDecoder::DecodeText(QByteArrayView body, const QString& contentTy
 
 void TmsMessageDecoder::DecodePlain(QByteArrayView body)
 {
+    message_.BodyType = QStringLiteral("text/plain");
+    if (!HasUUBlock(body)) {
+        SetBodyText(body, QString());
+        return;
+    }
     QByteArray text;
     LineReader reader(body);
     QByteArrayView line;
-    while (reader.Next(line)) {
-        if (IsUUBeginLine(line)) {
+    for (qsizetype lineStart = 0; reader.Next(line); lineStart = reader.Position()) {
+        if (!IsUUBeginLine(line)) {
+            text += line;
+            text += "\r\n";
+        } else if (message_.Attachments.Count() >= kMaxDecodedParts) {
+            KeepRest(QStringLiteral("rest.txt"), body.sliced(lineStart).toByteArray());
+            break;
+        } else {
             message_.Encoding = TmsMsgEncoding::meUU;
             DecodeUUBlock(reader, line);
-            continue;
         }
-        text += line;
-        text += "\r\n";
     }
     SetBodyText(text, QString());
-    message_.BodyType = QStringLiteral("text/plain");
 }
 
 void TmsMessageDecoder::DecodeUUBlock(LineReader& reader, QByteArrayView beginLine)
@@ -368,6 +541,19 @@ void TmsMessageDecoder::DecodeUUBlock(LineReader& reader, QByteArrayView beginLi
     if (line == "`" && reader.Next(line) && line.compare("end", Qt::CaseInsensitive) != 0)
         reader.Seek(after);
     message_.Attachments.Add(item);
+}
+
+void TmsMessageDecoder::KeepRest(const QString& name, QByteArray data)
+{
+    TmsAttItem item;
+    item.FileName = name;
+    item.ContentType = QStringLiteral("application/octet-stream");
+    item.Encoding = TmsAttEncoding::aeNone;
+    item.KeepRaw = true;
+    item.Data = std::move(data);
+    message_.Attachments.Add(item);
+    message_.DecodeNotes.append(QStringLiteral("The message has more than %1 parts; the rest is kept as it was sent "
+                                               "in \"%2\".").arg(kMaxDecodedParts).arg(name));
 }
 
 void TmsMessageDecoder::StoreError(const QString& text)

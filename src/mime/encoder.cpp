@@ -80,10 +80,6 @@ QString EncodingName(const TmsAttItem& item)
     return IsAscii(item.Data) ? QStringLiteral("7bit") : QStringLiteral("8bit");
 }
 
-QString CharsetParameter(const QString& text)
-{
-    return QStringLiteral("; charset=\"") + QString::fromLatin1(CharsetLabelFor(text)) + u'"';
-}
 
 // The charset a decoded text attachment came in, so that its bytes keep their meaning.
 QString AttachmentCharset(const TmsAttItem& item)
@@ -93,9 +89,22 @@ QString AttachmentCharset(const TmsAttItem& item)
     return QStringLiteral("; charset=\"") + EscapeQuoted(item.CharSet) + u'"';
 }
 
+// Where a header line may first be folded: after the first word of its value, so that a
+// header name never stands alone on its line.
+qsizetype FirstFoldPoint(QStringView line)
+{
+    const auto blank = [&](qsizetype i) { return line[i] == u' ' || line[i] == u'\t'; };
+    qsizetype i = line.startsWith(u' ') || line.startsWith(u'\t') ? 0 : line.indexOf(u':') + 1;
+    while (i < line.size() && blank(i))
+        ++i;
+    while (i < line.size() && !blank(i))
+        ++i;
+    return i;
+}
+
 }  // namespace
 
-TmsMessageEncoder::TmsMessageEncoder(TmsMessage& message) : message_(message) {}
+TmsMessageEncoder::TmsMessageEncoder(TmsMessage& message, BodyTextForm form) : message_(message), form_(form) {}
 
 void TmsMessageEncoder::Execute(QIODevice& stream)
 {
@@ -138,14 +147,21 @@ void TmsMessageEncoder::WriteLine(const QString& line)
 }
 
 // Header lines never carry a line break of their own; long runs of encoded words are
-// folded between words.
+// folded between words, never before the first word of the value. A line that a reader
+// would take for the end of the header block is not written at all.
 void TmsMessageEncoder::WriteHeader(const QString& line)
 {
     QString rest = line;
     rest.replace(u'\r', u' ').replace(u'\n', u' ');
+    if (IsHeaderEndLine(rest.toUtf8()))
+        return;
+    const QString wordStart = QStringLiteral(" =?UTF-8?B?");
     while (rest.size() > kFoldWidth) {
-        const qsizetype fold = rest.lastIndexOf(QStringLiteral(" =?UTF-8?B?"), kFoldWidth);
-        if (fold <= 0)
+        const qsizetype first = FirstFoldPoint(rest);
+        qsizetype fold = rest.lastIndexOf(wordStart, kFoldWidth);
+        if (fold < first)  // the first word alone is longer than the width
+            fold = rest.indexOf(wordStart, first);
+        if (fold < 0)
             break;
         WriteLine(rest.left(fold));
         rest = rest.mid(fold);
@@ -175,10 +191,8 @@ void TmsMessageEncoder::WriteHeaderBlock()
     for (const char* name : {"From", "To", "CC", "BCC", "Return-Receipt-To", "X-Priority", "Subject",
                              "Mime-Version", "Content-Type", "X-Encoding", "Content-Transfer-Encoding"})
         DeleteAllHeaders(message_.Headers, QLatin1String(name));
-    for (const QString& line : message_.Headers) {
-        if (!line.trimmed().isEmpty())  // a blank line would end the header block early
-            WriteHeader(line);
-    }
+    for (const QString& line : message_.Headers)
+        WriteHeader(line);
     if (!message_.Subject.isEmpty())
         WriteHeader(QStringLiteral("Subject: ") + EncodeHeaderText(message_.Subject));
     if (message_.Encoding == TmsMsgEncoding::meMIME)
@@ -188,8 +202,7 @@ void TmsMessageEncoder::WriteHeaderBlock()
 void TmsMessageEncoder::WriteUUBody()
 {
     WriteLine(QByteArrayView());
-    for (const QString& line : message_.Body)
-        WriteLine(line);
+    message_.Body.AppendCrLfTo(out_);
     for (const TmsAttItem& item : message_.Attachments) {
         WriteLine(QByteArrayView());
         WriteHeader(QStringLiteral("begin 600 ") + FileNamePart(item.FileName));
@@ -208,25 +221,45 @@ void TmsMessageEncoder::WriteUUBody()
     }
 }
 
-void TmsMessageEncoder::WriteQuotedPrintableBody()
+QString TmsMessageEncoder::BodyCharsetParameter() const
 {
+    const bool ascii = form_ == BodyTextForm::QuotedPrintable && IsAscii(message_.Body.utf8());
+    return ascii ? QStringLiteral("; charset=\"us-ascii\"") : QStringLiteral("; charset=\"utf-8\"");
+}
+
+// The transfer encoding header, the empty line and the main text. Each Body line is one
+// quoted-printable paragraph; an empty Body still gives one empty line.
+void TmsMessageEncoder::WriteBodyText()
+{
+    const BodyLines& body = message_.Body;
+    if (form_ == BodyTextForm::MailboxLines) {
+        WriteLine(QByteArrayView("Content-Transfer-Encoding: 8bit"));
+        WriteLine(QByteArrayView());
+        body.AppendCrLfTo(out_);
+        if (body.isEmpty())
+            WriteLine(QByteArrayView());
+        return;
+    }
     WriteLine(QByteArrayView("Content-Transfer-Encoding: quoted-printable"));
     WriteLine(QByteArrayView());
-    for (const QByteArray& line : EncodeQuotedPrintable(JoinLinesCrLf(message_.Body)))
-        WriteLine(QByteArrayView(line));
+    out_.reserve(out_.size() + body.utf8().size() * 11 / 10 + body.size() + 64);
+    for (auto line = body.begin(); line != body.end(); ++line)
+        AppendQuotedPrintableParagraph(line.view(), out_);
+    if (body.isEmpty())
+        AppendQuotedPrintableParagraph({}, out_);
 }
 
 void TmsMessageEncoder::WritePlainText()
 {
-    WriteHeader(QStringLiteral("Content-Type: text/plain") + CharsetParameter(message_.Body.join(u'\n')));
-    WriteQuotedPrintableBody();
+    WriteHeader(QStringLiteral("Content-Type: text/plain") + BodyCharsetParameter());
+    WriteBodyText();
 }
 
 void TmsMessageEncoder::WriteFormattedText(const QString& type)
 {
-    const QString text = message_.Body.join(u'\n');
-    WriteHeader(QStringLiteral("Content-Type: ") + type + (IsAsciiText(text) ? QString() : CharsetParameter(text)));
-    WriteQuotedPrintableBody();
+    const bool ascii = form_ == BodyTextForm::QuotedPrintable && IsAscii(message_.Body.utf8());
+    WriteHeader(QStringLiteral("Content-Type: ") + type + (ascii ? QString() : BodyCharsetParameter()));
+    WriteBodyText();
 }
 
 void TmsMessageEncoder::WriteSingleAttachment()
@@ -253,8 +286,7 @@ void TmsMessageEncoder::WriteAttachmentData(const TmsAttItem& item)
         out_ += EncodeBase64Lines(item.Data);
         return;
     case TmsAttEncoding::aeQuotedPrintable:
-        for (const QByteArray& line : EncodeQuotedPrintable(item.Data))
-            WriteLine(QByteArrayView(line));
+        AppendQuotedPrintable(item.Data, out_);
         return;
     case TmsAttEncoding::aeNone:
         break;
@@ -273,8 +305,8 @@ QByteArray TmsMessageEncoder::NewBoundary()
 void TmsMessageEncoder::WriteBodyPart(bool html)
 {
     WriteHeader(QStringLiteral("Content-Type: text/") + (html ? QStringLiteral("html") : QStringLiteral("plain"))
-                + CharsetParameter(message_.Body.join(u'\n')));
-    WriteQuotedPrintableBody();
+                + BodyCharsetParameter());
+    WriteBodyText();
     WriteLine(QByteArrayView());
 }
 

@@ -7,12 +7,16 @@
 
 namespace kiv {
 
+// How the main text goes out: quoted-printable for the wire, or as it stands (UTF-8, one
+// physical line per Body line) for the mailbox, where lines must read back exactly.
+enum class BodyTextForm { QuotedPrintable, MailboxLines };
+
 // Writes a message as raw Internet mail: the header block, then one text part, a single
 // attachment, a multipart structure, or a plain body with uuencoded files. Text goes out
 // as UTF-8 (us-ascii when it is pure ASCII); header values never carry a line break.
 class TmsMessageEncoder {
 public:
-    explicit TmsMessageEncoder(TmsMessage& message);
+    explicit TmsMessageEncoder(TmsMessage& message, BodyTextForm form = BodyTextForm::QuotedPrintable);
     void Execute(QIODevice& stream);
     QByteArray Encode();
 
@@ -25,7 +29,8 @@ private:
     void WriteSingleAttachment();
     void WriteMultipart(bool mixed);
     void WriteBodyPart(bool html);
-    void WriteQuotedPrintableBody();
+    void WriteBodyText();
+    QString BodyCharsetParameter() const;
     void WriteAttachmentData(const TmsAttItem& item);
     void WriteLine(QByteArrayView line);
     void WriteLine(const QString& line);
@@ -33,6 +38,7 @@ private:
     QByteArray NewBoundary();
 
     TmsMessage& message_;
+    BodyTextForm form_;
     QByteArray out_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <QByteArrayView>
 
+#include <cstring>
+
 namespace kiv {
 
 // Reads lines out of a block of bytes without copying. Lines end at CR LF, LF or a lone
@@ -20,10 +22,12 @@ public:
         if (pos_ >= data_.size())
             return false;
         const char* begin = data_.data() + pos_;
-        const qsizetype left = data_.size() - pos_;
-        qsizetype len = 0;
-        while (len < left && begin[len] != '\n' && begin[len] != '\r')
-            ++len;
+        const auto left = static_cast<size_t>(data_.size() - pos_);
+        // The first LF, then the first CR before it: two fast scans instead of one slow one.
+        const void* lf = std::memchr(begin, '\n', left);
+        const auto beforeLf = lf ? static_cast<size_t>(static_cast<const char*>(lf) - begin) : left;
+        const void* cr = std::memchr(begin, '\r', beforeLf);
+        const qsizetype len = cr ? static_cast<const char*>(cr) - begin : static_cast<qsizetype>(beforeLf);
         line = QByteArrayView(begin, len);
         pos_ += len;
         if (pos_ < data_.size()) {

@@ -4,7 +4,6 @@
 #include "mime/encoder.h"
 #include "mime/mime_errors.h"
 
-#include <QBuffer>
 #include <QFile>
 
 namespace kiv {
@@ -158,9 +157,9 @@ void TmsMessage::LoadFromStream(QIODevice& stream)
     LoadFromBytes(stream.readAll());
 }
 
-void TmsMessage::LoadFromBytes(const QByteArray& raw)
+void TmsMessage::LoadFromBytes(QByteArray raw)
 {
-    TmsMessageDecoder(raw, *this).Execute();
+    TmsMessageDecoder(std::move(raw), *this).Execute();
 }
 
 void TmsMessage::SaveToStream(QIODevice& stream)
@@ -170,11 +169,12 @@ void TmsMessage::SaveToStream(QIODevice& stream)
 
 QByteArray TmsMessage::SaveToBytes()
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    SaveToStream(buffer);
-    return bytes;
+    return TmsMessageEncoder(*this).Encode();
+}
+
+QByteArray TmsMessage::SaveToMailboxBytes()
+{
+    return TmsMessageEncoder(*this, BodyTextForm::MailboxLines).Encode();
 }
 
 }  // namespace kiv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mime/body_lines.h"
 #include "mime/header_routines.h"
 #include "mime/mail_address.h"
 #include "mime/mime_context.h"
@@ -54,7 +55,7 @@ public:
     QString Subject;
     TmsCharSet CharSet = TmsCharSet::csISO8859;
     TmsHeaders Headers;
-    QStringList Body;
+    BodyLines Body;  // the lines of the main text
     int Tag = 0;
     // Set by the decoder: the media type of the part that became Body ("text/html"), and
     // the charset it named.
@@ -108,10 +109,14 @@ public:
     void ParseHeaders(const TmsHeaders& lines) override;
     // Decodes raw mail (the message is expected to be empty: call Clear first).
     void LoadFromStream(QIODevice& stream) override;
-    void LoadFromBytes(const QByteArray& raw);
-    // Encodes the whole message.
+    // Pass the bytes as an rvalue to have them freed as soon as they are decoded.
+    void LoadFromBytes(QByteArray raw);
+    // Encodes the whole message for sending (the text quoted-printable).
     void SaveToStream(QIODevice& stream) override;
     QByteArray SaveToBytes();
+    // Encodes the whole message for a mailbox: the main text as UTF-8 ("8bit"), one
+    // physical line per Body line, never wrapped, so every line reads back as it stands.
+    QByteArray SaveToMailboxBytes();
 };
 
 }  // namespace kiv

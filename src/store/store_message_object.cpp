@@ -8,7 +8,7 @@ namespace kiv {
 StoreResult StoreMessage(MailStore& store, TmsMessage& message, const QString& mailbox, const StoreOptions& options)
 {
     SaveBccHeaders(message);
-    return store.StoreMessage(message.SaveToBytes(), mailbox, options);
+    return store.StoreMessage(message.SaveToMailboxBytes(), mailbox, options);
 }
 
 }  // namespace kiv

@@ -6,9 +6,13 @@
 namespace kiv {
 namespace {
 
-QByteArray Join(const QList<QByteArray>& lines)
+// The encoded lines, joined with "|".
+QByteArray QPLines(QByteArrayView text)
 {
-    return lines.join('|');
+    QByteArray out;
+    AppendQuotedPrintable(text, out);
+    out.chop(2);
+    return out.replace("\r\n", "|");
 }
 
 TEST(Base64Test, DecodesLinesAndBlocks)
@@ -72,18 +76,18 @@ TEST(QuotedPrintableTest, EncodesParagraphs)
         {"one\r\n\r\ntwo\r\n", "one||two"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Join(EncodeQuotedPrintable(c.in)), c.out) << c.in.constData();
+        EXPECT_EQ(QPLines(c.in), c.out) << c.in.constData();
 }
 
 TEST(QuotedPrintableTest, CutsAtTheLastBlankAndCountsEscapes)
 {
     const QByteArray words = QByteArray("word ").repeated(20);
-    for (const QByteArray& line : EncodeQuotedPrintable(words))
+    for (const QByteArray& line : QPLines(words).split('|'))
         EXPECT_LE(line.size(), 66);
-    const QList<QByteArray> escaped = EncodeQuotedPrintable(QByteArray(100, '\xe9'));
-    for (const QByteArray& line : escaped)
+    const QByteArray escaped = QPLines(QByteArray(100, '\xe9'));
+    for (const QByteArray& line : escaped.split('|'))
         EXPECT_LE(line.size(), 66);
-    EXPECT_EQ(DecodeQuotedPrintable(escaped.join("\r\n")), QByteArray(100, '\xe9') + "\r\n");
+    EXPECT_EQ(DecodeQuotedPrintable(QByteArray(escaped).replace('|', "\r\n")), QByteArray(100, '\xe9') + "\r\n");
 }
 
 TEST(QuotedPrintableTest, Decodes)
@@ -109,8 +113,9 @@ TEST(QuotedPrintableTest, Decodes)
 TEST(QuotedPrintableTest, StaysLinearOnLongBodies)
 {
     const QByteArray big(8 * 1024 * 1024, 'a');
-    const QList<QByteArray> lines = EncodeQuotedPrintable(big);
-    EXPECT_EQ(DecodeQuotedPrintable(lines.join("\r\n")), big + "\r\n");
+    QByteArray encoded;
+    AppendQuotedPrintable(big, encoded);
+    EXPECT_EQ(DecodeQuotedPrintable(encoded), big + "\r\n");
 }
 
 TEST(UUencodeTest, RecognisesBeginLinesAndNames)

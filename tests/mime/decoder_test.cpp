@@ -1,3 +1,4 @@
+#include "mime/decoder.h"
 #include "mime/message.h"
 #include "test_context.h"
 
@@ -72,6 +73,29 @@ TEST(DecoderTest, StructuresGiveBodyAndPartsInOrder)
         {"cc:Mail name stays text",
          "MIME-Version: 1.0\nContent-Type: text/plain; name=\"cc:Mail\"\n\nsome notes\n",
          {"some notes"}, {}},
+        {"inner alternative reusing the outer boundary",
+         "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n--b\n"
+         "Content-Type: multipart/alternative; boundary=b\n\n--b\nContent-Type: text/plain\n\nplain\n"
+         "--b\nContent-Type: text/html\n\n<p>html</p>\n--b--\n--b\nContent-Type: text/plain\n\nmore\n"
+         "--b\nContent-Type: image/png; name=p.png\nContent-Transfer-Encoding: base64\n\niVBORw==\n--b--\n",
+         {"plain"}, {"_alt.0 text/html", "att.1 text/plain", "p.png image/png"}},
+        {"alternatives reusing the boundary of the mixed part around them",
+         "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=o\n\n--o\n"
+         "Content-Type: multipart/mixed; boundary=i\n\n"
+         "--i\nContent-Type: multipart/alternative; boundary=i\n\n--i\nContent-Type: text/plain\n\none\n--i--\n"
+         "--i\nContent-Type: multipart/alternative; boundary=i\n\n--i\nContent-Type: text/plain\n\ntwo\n--i--\n"
+         "--i\nContent-Type: multipart/alternative; boundary=i\n\n--i\nContent-Type: text/plain\n\nsix\n--i--\n"
+         "--i\nContent-Type: application/pdf; name=1.pdf\n\n1\n--i\nContent-Type: application/pdf; name=2.pdf\n\n2\n"
+         "--i\nContent-Type: application/pdf; name=3.pdf\n\n3\n--i\nContent-Type: application/pdf; name=4.pdf\n\n4\n"
+         "--i\nContent-Type: application/pdf; name=5.pdf\n\n5\n--i\nContent-Type: application/pdf; name=6.pdf\n\n6\n"
+         "--i--\n--o--\n",
+         {"one"},
+         {"_alt.0 text/plain", "_alt.1 text/plain", "1.pdf application/pdf", "2.pdf application/pdf",
+          "3.pdf application/pdf", "4.pdf application/pdf", "5.pdf application/pdf", "6.pdf application/pdf"}},
+        {"digest parts without a type are messages",
+         "MIME-Version: 1.0\nContent-Type: multipart/digest; boundary=d\n\n--d\n\nSubject: first\n\none\n"
+         "--d\nContent-Type: text/plain\n\ntyped\n--d--\n",
+         {}, {"att.0 message/rfc822", "att.1 text/plain"}},
         {"dots are left to the transport",
          "Subject: dots\n\nline\n.\n", {"line", "."}, {}},
     };
@@ -143,6 +167,64 @@ TEST(DecoderTest, HeadersFromOutsideLoseControlCharacters)
     EXPECT_EQ(d.message.Subject, "a z");
 }
 
+// Past the part limit the rest of the message is kept as it was sent, in one attachment.
+TEST(DecoderTest, PartsPastTheLimitAreKeptRawInOneAttachment)
+{
+    struct Case {
+        QByteArray head;
+        QByteArray part;
+        QByteArray tail;
+        const char* name;
+        QByteArray restHead;
+    } cases[] = {
+        {"MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n", "--b\nContent-Type: image/png\n\nx\n",
+         "--b--\n", "rest.eml", "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=b\r\n\r\n"},
+        {"Subject: uu\n\n", "begin 644 a.txt\n!80``\n`\nend\n", "", "rest.txt", ""},
+    };
+    for (const Case& c : cases) {
+        const QByteArray rest = test::Crlf(c.part.repeated(2) + c.tail);
+        const Decoded d(c.head + c.part.repeated(kMaxDecodedParts) + c.part.repeated(2) + c.tail);
+        ASSERT_EQ(d.message.Attachments.Count(), kMaxDecodedParts + 1) << c.name;
+        const TmsAttItem& kept = d.message.Attachments.Items(kMaxDecodedParts);
+        EXPECT_EQ(kept.FileName, c.name);
+        EXPECT_TRUE(kept.KeepRaw);
+        EXPECT_EQ(kept.Data, c.restHead + rest);
+        EXPECT_EQ(d.message.DecodeNotes.size(), 1);
+    }
+}
+
+// A header block ends at the first line of blanks and control characters only, and keeps
+// at most 128 KiB of lines; the body after it is still found.
+TEST(DecoderTest, HeaderBlocksEndAtControlLinesAndAreCapped)
+{
+    const QByteArray folded = "X-Long: start\n" + QByteArray(" folded header line\n").repeated(10000);
+    struct Case {
+        QByteArray raw;
+        QStringList headers;
+        QStringList body;
+        bool note;
+    } cases[] = {
+        {"Subject: a\n\x01\nX-After: b\n\ntext\n", {"Subject: a"}, {"X-After: b", "", "text"}, false},
+        {"Subject: a\n \t\nX-After: b\n\ntext\n", {"Subject: a"}, {"X-After: b", "", "text"}, false},
+        {"Subject: a\n" + folded + "X-After: b\n\ntext\n", {}, {"text"}, true},
+        {"MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n--b\nContent-Type: text/plain\n" + folded
+             + "\ntext\n--b--\n",
+         {}, {"text"}, true},
+    };
+    for (const Case& c : cases) {
+        const Decoded d(c.raw);
+        if (!c.headers.isEmpty())
+            EXPECT_EQ(d.message.Headers, c.headers);
+        qsizetype bytes = 0;
+        for (const QString& line : d.message.Headers)
+            bytes += line.size() + 2;
+        EXPECT_LE(bytes, kMaxHeaderBlockBytes);
+        EXPECT_FALSE(d.message.Headers.contains("X-After: b"));
+        EXPECT_EQ(d.message.Body, c.body) << c.raw.left(40).constData();
+        EXPECT_EQ(!d.message.DecodeNotes.isEmpty(), c.note) << c.raw.left(40).constData();
+    }
+}
+
 // Hostile input ends in a stored message with a note, never in a crash or a hang.
 TEST(DecoderTest, HostileInputs)
 {
@@ -151,7 +233,7 @@ TEST(DecoderTest, HostileInputs)
         manyParts += "--b\nContent-Type: application/octet-stream\n\nx\n";
     manyParts += "--b--\n";
     Decoded many(manyParts);
-    EXPECT_EQ(many.message.Attachments.Count(), 10000);
+    EXPECT_EQ(many.message.Attachments.Count(), kMaxDecodedParts + 1);
 
     QByteArray deep = "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=d0\n\n";
     for (int i = 1; i <= 1000; ++i)

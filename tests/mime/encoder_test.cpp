@@ -1,6 +1,8 @@
 #include "mime/message.h"
 #include "test_context.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace kiv {
@@ -15,7 +17,7 @@ TmsMessage BaseMessage()
     message.CC.AddAddress("c@x.org", QString::fromUtf8("Jürgen"));
     message.BCC.AddAddress("hidden@x.org", "");
     message.Subject = "Hello";
-    message.Headers = {"Subject: old", "X-Mailer: KivMail", "", "Content-Type: multipart/mixed; boundary=1",
+    message.Headers = {"Subject: old", "X-Mailer: KivMail", "", "\x01", " \t", "Content-Type: multipart/mixed; boundary=1",
                        "Content-Type: text/plain", "Date: Tue, 5 Mar 2002 09:07:03 +0100"};
     message.Body = {"Hi,", ".", "bye"};
     return message;
@@ -57,6 +59,48 @@ TEST(EncoderTest, HeaderBlockLayout)
     EXPECT_FALSE(raw.contains("hidden"));
     EXPECT_EQ(message.Body.at(1), ".");
     EXPECT_EQ(message.SaveToBytes(), raw);  // encoding twice gives the same text
+}
+
+// Long encoded values fold between encoded words, never right after the header's colon,
+// so a reader that does not join continuation lines still finds the first word.
+TEST(EncoderTest, FoldsOnlyAfterTheFirstWordOfTheValue)
+{
+    const QString subject = QString::fromUtf8("Grüße aus München - Besprechung am Montag und Dienstag früh");
+    const QString name = QString::fromUtf8("Jürgen Müller-Lüdenscheidt von der Großen Überlandzentrale Süd");
+    TmsMessage message(test::FixedContext());
+    message.Sender = {name, "j@x.org"};
+    message.Recipients.AddAddress("a@x.org", name);
+    message.Subject = subject;
+    message.Body = {"x"};
+    const QByteArray raw = message.SaveToBytes();
+    const QStringList lines = Lines(raw.left(raw.indexOf("\r\n\r\n")));
+    for (const char* label : {"Subject: =?UTF-8?B?", "From:     =?UTF-8?B?", "To:       =?UTF-8?B?"}) {
+        const qsizetype at = lines.indexOf(QRegularExpression(QRegularExpression::escape(label) + ".*"));
+        ASSERT_GE(at, 0) << label;
+        ASSERT_LT(at + 1, lines.size());
+        EXPECT_TRUE(lines.at(at + 1).startsWith(" =?UTF-8?B?")) << label;  // it did fold
+    }
+    for (const QString& line : lines)
+        EXPECT_FALSE(line.trimmed().endsWith(u':')) << line.toStdString();
+    TmsMessage decoded(test::FixedContext());
+    decoded.LoadFromBytes(raw);
+    EXPECT_EQ(decoded.Subject, subject);
+    EXPECT_EQ(decoded.Sender.Name, name);
+}
+
+// The stored form keeps every body line as one physical UTF-8 line, however long.
+TEST(EncoderTest, MailboxFormKeepsBodyLinesWhole)
+{
+    const QString converted = QString::fromUtf8("Attachment Converted: \"/x/jé ") + QString(120, u'p') + QStringLiteral(".pdf\"");
+    TmsMessage message(test::FixedContext());
+    message.Sender = {"", "a@x.org"};
+    message.Body = {"text =3D ", converted};
+    const QByteArray raw = message.SaveToMailboxBytes();
+    EXPECT_TRUE(raw.endsWith("Content-Type: text/plain; charset=\"utf-8\"\r\nContent-Transfer-Encoding: 8bit\r\n\r\n"
+                             "text =3D \r\n" + converted.toUtf8() + "\r\n"));
+    TmsMessage decoded(test::FixedContext());
+    decoded.LoadFromBytes(raw);
+    EXPECT_EQ(decoded.Body, message.Body);
 }
 
 TEST(EncoderTest, NormalPriorityAndUtf8Text)

@@ -69,7 +69,8 @@ TEST_F(MimeToolTest, ConvertPrintsTheStoredForm)
     const ToolRun run = RunTool({"convert", file, "--attach-dir", dir.path() + "/att", "--account", "home"});
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains("X-Account: home\r\nStatus: U\r\n"));
-    EXPECT_TRUE(run.out.contains("Attachment Converted: \"" + dir.path() + "/att/r.pdf\""));
+    // One whole line, as the mailbox keeps it, however long the folder's path.
+    EXPECT_TRUE(run.out.contains("\r\nAttachment Converted: \"" + dir.path() + "/att/r.pdf\"\r\n"));
     EXPECT_TRUE(QFile::exists(dir.path() + "/att/r.pdf"));
 }
 

@@ -28,7 +28,7 @@ QJsonArray AddressListJson(const TmsAddressList& list)
     return array;
 }
 
-QString Sha256Hex(const QByteArray& bytes)
+QString Sha256Hex(QByteArrayView bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
@@ -39,9 +39,19 @@ QJsonValue DateJson(const TmsHeaders& headers)
     return date.isValid() ? QJsonValue(date.toString(Qt::ISODate)) : QJsonValue();
 }
 
+// The text's characters counted in its UTF-8 bytes: every byte that does not continue one.
+qint64 CharacterCount(QByteArrayView utf8)
+{
+    qint64 count = 0;
+    for (const char c : utf8)
+        count += (static_cast<unsigned char>(c) & 0xc0) != 0x80 ? 1 : 0;
+    return count;
+}
+
 QJsonObject MessageJson(TmsMessage& message)
 {
-    const QString body = message.Body.join(u'\n');
+    // The lines joined with LF, read straight from the body's own UTF-8.
+    const QByteArrayView body = QByteArrayView(message.Body.utf8()).chopped(message.Body.isEmpty() ? 0 : 1);
     QJsonArray attachments;
     for (const TmsAttItem& item : message.Attachments) {
         attachments.append(QJsonObject{{"name", item.FileName},
@@ -57,11 +67,22 @@ QJsonObject MessageJson(TmsMessage& message)
         {"date", DateJson(message.Headers)},
         {"content_type", message.ContentType()},
         {"charset", message.BodyCharset},
-        {"body_length", static_cast<qint64>(body.toUcs4().size())},
-        {"body_sha256", Sha256Hex(body.toUtf8())},
+        {"body_length", CharacterCount(body)},
+        {"body_sha256", Sha256Hex(body)},
         {"attachments", attachments},
         {"notes", QJsonArray::fromStringList(message.DecodeNotes)},
     };
+}
+
+// Bytes go to a device as they are, without a copy in UTF-16 on the way.
+void WriteBytes(QTextStream& out, const QByteArray& bytes)
+{
+    if (QIODevice* device = out.device()) {
+        out.flush();
+        device->write(bytes);
+    } else {
+        out << QString::fromUtf8(bytes);
+    }
 }
 
 bool LoadFile(const QString& path, TmsMessage& message, QTextStream& err)
@@ -122,7 +143,7 @@ int Convert(QStringList args, QTextStream& out, QTextStream& err)
         err << "kivmail-tool mime: " << error.text() << "\n";
         return 1;
     }
-    out << QString::fromUtf8(message.SaveToBytes());
+    WriteBytes(out, message.SaveToMailboxBytes());
     return 0;
 }
 

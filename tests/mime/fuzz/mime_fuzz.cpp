@@ -1,5 +1,5 @@
 // libFuzzer target: raw mail through the decoder, the incoming conversion (attachments saved
-// into a temporary folder) and the encoder. Build with clang and
+// into a temporary folder) and the encoder, in both its sending and its mailbox form. Build with clang and
 //   -DKIVMAIL_BUILD_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
 //   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined,fuzzer-no-link"
 // then run build-fuzz/tests/mime/mime_fuzz -max_total_time=600.
@@ -25,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // a file that cannot be written is reported to the caller; nothing to check here
     }
     message.SaveToBytes();
+    message.SaveToMailboxBytes();
     QDir dir(folder.path());
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
         dir.remove(name);
