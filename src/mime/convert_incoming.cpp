@@ -9,12 +9,21 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace kiv {
 
 namespace {
 
-const QStringList kPrivateHeaders{"Status", "X-Mark", "X-Account", "X-Bcc", "X-SMTP",
-                                  "X-Attachments", "X-Sig-Local", "X-Encrypted-By"};
+// Header lines a sender must not bring in: the program's private headers, which the store
+// reads as its own, and imitations of its attachment lines.
+const QStringList kDroppedHeaders{"Status:",      "X-Mark:",         "X-Account:", "X-Bcc:",
+                                  "X-SMTP:",      "X-Attachments:",  "X-Sig-Local:", "X-Encrypted-By:",
+                                  "X-Real-To:",   "X-Found:",        "X-UIDL:",    "Attachment Converted:"};
+
+// One conversion writes at most this many attachment files; the parts beyond go together
+// into one more file.
+constexpr qsizetype kMaxFilesPerConversion = 1000;
 
 // Text gathered during one conversion, kept with its kind so that plain text can be
 // escaped when the result turns out to be HTML.
@@ -25,25 +34,32 @@ struct TextPiece {
 
 class Conversion {
 public:
-    Conversion(const MimeContext& context, const AttachmentSettings& settings)
-        : context_(context), settings_(settings)
+    Conversion(const MimeContext& context, const AttachmentSettings& settings, const QString& riskyList)
+        : context_(context), writer_(settings), riskyList_(riskyList.toLower())
     {
     }
 
     void Handle(const TmsAttItem& item);
-    void SaveFile(const TmsAttItem& item);
+    // Writes the parts held back by the file limit into one file.
+    void SaveHeldBack();
+    void Keep() { writer_.Keep(); }
 
     QStringList htmlText;
     bool htmlFound = false;
     QList<TextPiece> appended;
     QStringList converted;
     QStringList notes;
+    QStringList riskyFiles;
 
 private:
     void ConvertEmbedded(const QByteArray& data);
+    void SaveFile(const TmsAttItem& item);
+    void Write(const QString& fileName, const QByteArray& data);
 
     const MimeContext& context_;
-    const AttachmentSettings& settings_;
+    AttachmentWriter writer_;
+    const QString riskyList_;
+    TmsAttList heldBack_;
 };
 
 QStringList TextLines(const TmsAttItem& item)
@@ -56,9 +72,41 @@ bool IsGeneratedName(const QString& name)
     return name.startsWith(u"att.") || name.startsWith(u"_alt.");
 }
 
+// Whether a file of this name counts as risky: its extension, lower case, occurs in the
+// risky list, or the list is blank.
+bool IsRiskyName(const QString& name, const QString& riskyList)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString ext = dot < 0 ? QString() : name.mid(dot + 1).toLower();
+    return riskyList.trimmed().isEmpty() || riskyList.contains(ext);
+}
+
+void Conversion::Write(const QString& fileName, const QByteArray& data)
+{
+    const QString path = writer_.Save(fileName, data);
+    converted.append(AttachmentConvertedLine(path));
+    if (IsRiskyName(QFileInfo(path).fileName(), riskyList_))
+        riskyFiles.append(path);
+}
+
 void Conversion::SaveFile(const TmsAttItem& item)
 {
-    converted.append(AttachmentConvertedLine(SaveAttachmentFile(item.FileName, item.Data, settings_)));
+    if (writer_.Count() < kMaxFilesPerConversion)
+        Write(item.FileName, item.Data);
+    else
+        heldBack_.Add(item);
+}
+
+void Conversion::SaveHeldBack()
+{
+    if (heldBack_.Count() == 0)
+        return;
+    TmsMessage rest(context_);
+    rest.Attachments = heldBack_;
+    rest.SetContentType(QStringLiteral("multipart/mixed"));
+    notes.append(QStringLiteral("Only %1 attachments were saved as files; the other %2 are kept as sent "
+                                "in the last attached file.").arg(kMaxFilesPerConversion).arg(heldBack_.Count()));
+    Write(QStringLiteral("rest.eml"), rest.SaveToBytes());
 }
 
 void Conversion::Handle(const TmsAttItem& item)
@@ -145,10 +193,29 @@ QStringList AppendText(QStringList body, const QStringList& lines, bool escape)
     return body;
 }
 
+bool IsContinuation(const QString& line)
+{
+    return line.startsWith(u' ') || line.startsWith(u'\t');
+}
+
+// Drops the header lines named in kDroppedHeaders, with their continuation lines, in one pass.
+void DropSendersPrivateHeaders(TmsHeaders& headers)
+{
+    TmsHeaders kept;
+    bool dropping = false;
+    for (const QString& line : std::as_const(headers)) {
+        if (!IsContinuation(line))
+            dropping = std::any_of(kDroppedHeaders.cbegin(), kDroppedHeaders.cend(),
+                                   [&](const QString& name) { return line.startsWith(name, Qt::CaseInsensitive); });
+        if (!dropping)
+            kept.append(line);
+    }
+    headers = std::move(kept);
+}
+
 void SetPrivateHeaders(TmsMessage& message, const QString& account)
 {
-    for (const QString& name : kPrivateHeaders)
-        DeleteAllHeaders(message.Headers, name);
+    DropSendersPrivateHeaders(message.Headers);
     message.Headers.append(QStringLiteral("X-Account: ") + BlankControlChars(account));
     message.Headers.append(QStringLiteral("Status: U"));
 }
@@ -172,17 +239,12 @@ ConvertOutcome ConvertIncoming(TmsMessage& message, const QString& account, cons
     ConvertOutcome outcome;
     const bool declaredHtml = GetRawHeader(message.Headers, QStringLiteral("content-type")).contains(u"text/html", Qt::CaseInsensitive);
     const bool bodyHtml = message.BodyType == u"text/html" || (declaredHtml && message.ContentType() == u"text/plain");
-    const QString risky = riskyList.toLower();
-    for (const TmsAttItem& item : message.Attachments) {
-        const QString name = FileNamePart(item.FileName);
-        const qsizetype dot = name.lastIndexOf(u'.');
-        const QString ext = dot < 0 ? QString() : name.mid(dot + 1).toLower();
-        if (risky.trimmed().isEmpty() || risky.contains(ext))
-            outcome.risky = true;
-    }
-    Conversion conversion(message.Context(), settings);
+    Conversion conversion(message.Context(), settings, riskyList);
     for (const TmsAttItem& item : message.Attachments)
         conversion.Handle(item);
+    conversion.SaveHeldBack();
+    outcome.riskyFiles = conversion.riskyFiles;
+    outcome.risky = !outcome.riskyFiles.isEmpty() || (riskyList.trimmed().isEmpty() && message.Attachments.Count() > 0);
     message.Attachments.Clear();
     const bool html = bodyHtml || conversion.htmlFound;
     if (!conversion.htmlText.isEmpty())
@@ -201,6 +263,7 @@ ConvertOutcome ConvertIncoming(TmsMessage& message, const QString& account, cons
     SetPrivateHeaders(message, account);
     if (!ParseDate(GetHeader(message.Headers, QStringLiteral("Date"))).valid())
         AddDateHeader(message);
+    conversion.Keep();
     return outcome;
 }
 
