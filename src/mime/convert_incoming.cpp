@@ -160,7 +160,7 @@ void Conversion::ConvertEmbedded(const QByteArray& data)
         htmlFound = true;
         firstFile = 1;
     } else {
-        appended.append({inner.Body, innerHtml});
+        appended.append({inner.Body.toStringList(), innerHtml});
         htmlFound = htmlFound || innerHtml;
     }
     for (qsizetype i = firstFile; i < inner.Attachments.Count(); ++i)
@@ -168,15 +168,17 @@ void Conversion::ConvertEmbedded(const QByteArray& data)
 }
 
 // Lines that could be taken for a separator or for one of our own attachment lines.
-void QuoteSpecialLines(QStringList& body)
+void QuoteSpecialLines(BodyLines& body)
 {
-    for (QString& line : body) {
-        if (line.startsWith(u"From ") || line.startsWith(u"=46rom ") || line.startsWith(u"Attachment Converted:"))
-            line.prepend(u'>');
+    BodyLines quoted;
+    for (const QString& line : body) {
+        const bool special = line.startsWith(u"From ") || line.startsWith(u"=46rom ") || line.startsWith(u"Attachment Converted:");
+        quoted.append(special ? u'>' + line : line);
     }
+    body = std::move(quoted);
 }
 
-bool LooksLikeHtml(const QStringList& body)
+bool LooksLikeHtml(const BodyLines& body)
 {
     for (qsizetype i = 0; i < qMin<qsizetype>(2, body.size()); ++i) {
         if (body.at(i).contains(u"<html>", Qt::CaseInsensitive) || body.at(i).contains(u"<!--"))
@@ -186,7 +188,7 @@ bool LooksLikeHtml(const QStringList& body)
 }
 
 // Plain text joining an HTML result is escaped, one "<br>" per line.
-QStringList AppendText(QStringList body, const QStringList& lines, bool escape)
+BodyLines AppendText(BodyLines body, const QStringList& lines, bool escape)
 {
     for (const QString& line : lines)
         body.append(escape ? TextToHTML(line) + QStringLiteral("<br>") : line);
@@ -250,7 +252,7 @@ ConvertOutcome ConvertIncoming(TmsMessage& message, const QString& account, cons
     if (!conversion.htmlText.isEmpty())
         message.Body = conversion.htmlText;
     else if (html && !bodyHtml)
-        message.Body = AppendText({}, message.Body, true);
+        message.Body = AppendText({}, message.Body.toStringList(), true);
     for (const TextPiece& piece : conversion.appended)
         message.Body = AppendText(message.Body, piece.lines, html && !piece.html);
     message.Body = AppendText(message.Body, message.DecodeNotes + conversion.notes, html);

@@ -200,7 +200,7 @@ void TmsMessageDecoder::DecodePart(const Part& part, int depth, bool altNames, b
 
 void TmsMessageDecoder::SetBodyText(const QByteArray& bytes, const QString& charset)
 {
-    message_.Body = SplitLines(DecodeCharset(bytes, charset));
+    message_.Body = BodyLines::FromText(DecodeCharset(bytes, charset));
     if (message_.Body.isEmpty())
         message_.Body.append(QString());
     message_.BodyCharset = charset;

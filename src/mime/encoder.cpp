@@ -212,7 +212,9 @@ void TmsMessageEncoder::WriteQuotedPrintableBody()
 {
     WriteLine(QByteArrayView("Content-Transfer-Encoding: quoted-printable"));
     WriteLine(QByteArrayView());
-    for (const QByteArray& line : EncodeQuotedPrintable(JoinLinesCrLf(message_.Body)))
+    QByteArray text;
+    message_.Body.AppendCrLfTo(text);
+    for (const QByteArray& line : EncodeQuotedPrintable(text))
         WriteLine(QByteArrayView(line));
 }
 

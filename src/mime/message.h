@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mime/body_lines.h"
 #include "mime/header_routines.h"
 #include "mime/mail_address.h"
 #include "mime/mime_context.h"
@@ -54,7 +55,7 @@ public:
     QString Subject;
     TmsCharSet CharSet = TmsCharSet::csISO8859;
     TmsHeaders Headers;
-    QStringList Body;
+    BodyLines Body;  // the lines of the main text
     int Tag = 0;
     // Set by the decoder: the media type of the part that became Body ("text/html"), and
     // the charset it named.
