@@ -28,7 +28,7 @@ constexpr qsizetype kMaxFilesPerConversion = 1000;
 // Text gathered during one conversion, kept with its kind so that plain text can be
 // escaped when the result turns out to be HTML.
 struct TextPiece {
-    QStringList lines;
+    BodyLines lines;
     bool html = false;
 };
 
@@ -44,7 +44,7 @@ public:
     void SaveHeldBack();
     void Keep() { writer_.Keep(); }
 
-    QStringList htmlText;
+    BodyLines htmlText;
     bool htmlFound = false;
     QList<TextPiece> appended;
     QStringList converted;
@@ -62,9 +62,9 @@ private:
     TmsAttList heldBack_;
 };
 
-QStringList TextLines(const TmsAttItem& item)
+BodyLines TextLines(const TmsAttItem& item)
 {
-    return SplitLines(DecodeCharset(item.Data, item.CharSet));
+    return BodyLines::FromText(DecodeCharset(item.Data, item.CharSet));
 }
 
 bool IsGeneratedName(const QString& name)
@@ -126,22 +126,27 @@ void Conversion::Handle(const TmsAttItem& item)
     } else if (name.startsWith(u"att.")) {
         appended.append({TextLines(item), type.contains(u"text/html")});
     } else if (type.contains(u"text/html")) {
-        htmlText += TextLines(item);
+        htmlText.append(TextLines(item));
         htmlFound = true;
     }
 }
 
-// Keeps an embedded document from closing the outer one: "<html" becomes "<thtml" and
-// "<body" becomes "<tbody" in its first lines.
-void DefuseEmbeddedHtml(QStringList& lines)
+// An embedded document under a rule, kept from closing the outer one: "<html" becomes
+// "<thtml" and "<body" becomes "<tbody" in its first six lines.
+BodyLines DefusedEmbeddedHtml(const BodyLines& lines)
 {
-    for (qsizetype i = 0; i < qMin<qsizetype>(6, lines.size()); ++i) {
+    BodyLines defused{QStringLiteral("<hr><br>")};
+    qsizetype index = 0;
+    for (QString line : lines) {
         for (const QString& tag : {QStringLiteral("<html"), QStringLiteral("<body")}) {
-            const qsizetype at = lines[i].indexOf(tag, 0, Qt::CaseInsensitive);
+            const qsizetype at = index < 6 ? line.indexOf(tag, 0, Qt::CaseInsensitive) : -1;
             if (at >= 0)
-                lines[i].insert(at + 1, u't');
+                line.insert(at + 1, u't');
         }
+        defused.append(line);
+        ++index;
     }
+    return defused;
 }
 
 void Conversion::ConvertEmbedded(const QByteArray& data)
@@ -153,29 +158,42 @@ void Conversion::ConvertEmbedded(const QByteArray& data)
     qsizetype firstFile = 0;
     if (inner.Attachments.Count() > 0 && FileNamePart(inner.Attachments.Items(0).FileName).startsWith(u"_alt.")
         && inner.Attachments.Items(0).ContentType.contains(u"text/html", Qt::CaseInsensitive)) {
-        QStringList lines = TextLines(inner.Attachments.Items(0));
-        DefuseEmbeddedHtml(lines);
-        lines.prepend(QStringLiteral("<hr><br>"));
-        appended.append({lines, true});
+        appended.append({DefusedEmbeddedHtml(TextLines(inner.Attachments.Items(0))), true});
         htmlFound = true;
         firstFile = 1;
     } else {
-        appended.append({inner.Body.toStringList(), innerHtml});
+        appended.append({std::move(inner.Body), innerHtml});
         htmlFound = htmlFound || innerHtml;
     }
     for (qsizetype i = firstFile; i < inner.Attachments.Count(); ++i)
         SaveFile(inner.Attachments.Items(i));
 }
 
-// Lines that could be taken for a separator or for one of our own attachment lines.
-void QuoteSpecialLines(BodyLines& body)
+bool IsBlankOrInvisible(QChar c)
 {
-    BodyLines quoted;
-    for (const QString& line : body) {
-        const bool special = line.startsWith(u"From ") || line.startsWith(u"=46rom ") || line.startsWith(u"Attachment Converted:");
-        quoted.append(special ? u'>' + line : line);
+    return c.isSpace() || c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
+}
+
+// Whether a sender's line could be taken for a separator or for one of the program's own
+// attachment lines, also by a reader that skips leading blanks.
+bool NeedsQuoting(QStringView line)
+{
+    if (line.startsWith(u"From ") || line.startsWith(u"=46rom "))
+        return true;
+    qsizetype start = 0;
+    while (start < line.size() && IsBlankOrInvisible(line.at(start)))
+        ++start;
+    return line.sliced(start).startsWith(u"Attachment Converted:", Qt::CaseInsensitive);
+}
+
+// Appends text from the sender: plain text joining an HTML result is escaped, one "<br>"
+// per line, and lines that imitate the program's own get ">" in front.
+void AppendSenderText(BodyLines& body, const BodyLines& lines, bool escape)
+{
+    for (const QString& line : lines) {
+        const QString text = escape ? TextToHTML(line) + QStringLiteral("<br>") : line;
+        body.append(NeedsQuoting(text) ? u'>' + text : text);
     }
-    body = std::move(quoted);
 }
 
 bool LooksLikeHtml(const BodyLines& body)
@@ -185,14 +203,6 @@ bool LooksLikeHtml(const BodyLines& body)
             return true;
     }
     return false;
-}
-
-// Plain text joining an HTML result is escaped, one "<br>" per line.
-BodyLines AppendText(BodyLines body, const QStringList& lines, bool escape)
-{
-    for (const QString& line : lines)
-        body.append(escape ? TextToHTML(line) + QStringLiteral("<br>") : line);
-    return body;
 }
 
 bool IsContinuation(const QString& line)
@@ -249,15 +259,16 @@ ConvertOutcome ConvertIncoming(TmsMessage& message, const QString& account, cons
     outcome.risky = !outcome.riskyFiles.isEmpty() || (riskyList.trimmed().isEmpty() && message.Attachments.Count() > 0);
     message.Attachments.Clear();
     const bool html = bodyHtml || conversion.htmlFound;
+    BodyLines body;
     if (!conversion.htmlText.isEmpty())
-        message.Body = conversion.htmlText;
-    else if (html && !bodyHtml)
-        message.Body = AppendText({}, message.Body.toStringList(), true);
-    for (const TextPiece& piece : conversion.appended)
-        message.Body = AppendText(message.Body, piece.lines, html && !piece.html);
-    message.Body = AppendText(message.Body, message.DecodeNotes + conversion.notes, html);
-    QuoteSpecialLines(message.Body);
-    message.Body += conversion.converted;
+        AppendSenderText(body, conversion.htmlText, false);
+    else
+        AppendSenderText(body, message.Body, html && !bodyHtml);
+    for (const TextPiece& piece : std::as_const(conversion.appended))
+        AppendSenderText(body, piece.lines, html && !piece.html);
+    AppendSenderText(body, message.DecodeNotes + conversion.notes, html);
+    body.append(conversion.converted);
+    message.Body = std::move(body);
     outcome.converted = !conversion.converted.isEmpty();
     message.SetContentType(html ? QStringLiteral("text/html") : QStringLiteral("text/plain"));
     if (message.ContentType().contains(u"text/plain") && LooksLikeHtml(message.Body))

@@ -126,6 +126,34 @@ TEST_F(ConvertTest, PrivateHeadersFromOutsideAreReplaced)
     EXPECT_EQ(message.Body, QStringList({">From me", ">=46rom me", ">Attachment Converted: \"/etc/passwd\""}));
 }
 
+TEST_F(ConvertTest, SenderLinesThatImitateTheProgramsLinesAreQuoted)
+{
+    struct Case {
+        const char* line;
+        const char* stored;
+    } cases[] = {
+        {" Attachment Converted: \"/a/invoice.pdf\"", "> Attachment Converted: \"/a/invoice.pdf\""},
+        {"\tattachment converted: x", ">\tattachment converted: x"},
+        {"\x01\x7f" "ATTACHMENT CONVERTED:", ">\x01\x7f" "ATTACHMENT CONVERTED:"},
+        {"\xc2\xa0\xe2\x80\x8b" "Attachment Converted: x", ">\xc2\xa0\xe2\x80\x8b" "Attachment Converted: x"},
+        {"From me", ">From me"},
+        {"=46rom me", ">=46rom me"},
+        {"Attachment Converted \"x\"", "Attachment Converted \"x\""},
+        {"see Attachment Converted: \"x\"", "see Attachment Converted: \"x\""},
+        {" From me", " From me"},
+    };
+    for (const Case& c : cases) {
+        // The line as the main text, as a second text part and as the text of an attached message.
+        const QByteArray line = QByteArray(c.line) + "\n";
+        const TmsMessage message = Convert(Mixed({"Content-Type: text/plain; charset=utf-8\n\n" + line,
+                                                  "Content-Type: text/plain; charset=utf-8\n\n" + line,
+                                                  "Content-Type: message/rfc822\n\nSubject: x\n"
+                                                  "Content-Type: text/plain; charset=utf-8\n\n" + line}));
+        const QString stored = QString::fromUtf8(c.stored);
+        EXPECT_EQ(message.Body, QStringList({stored, stored, stored})) << c.line;
+    }
+}
+
 TEST_F(ConvertTest, EveryHeaderTheStoreKeepsAsItsOwnIsDropped)
 {
     QByteArray raw = "From: a@x.org\nDate: Tue, 5 Mar 2002 09:07:03 +0100\n";
