@@ -21,8 +21,8 @@ const QStringList kDroppedHeaders{"Status:",      "X-Mark:",         "X-Account:
                                   "X-SMTP:",      "X-Attachments:",  "X-Sig-Local:", "X-Encrypted-By:",
                                   "X-Real-To:",   "X-Found:",        "X-UIDL:",    "Attachment Converted:"};
 
-// One conversion writes at most this many attachment files; the parts beyond go together
-// into one more file.
+// One conversion writes at most this many attachment files one by one; the parts beyond go
+// together into one more file.
 constexpr qsizetype kMaxFilesPerConversion = 1000;
 
 // Text gathered during one conversion, kept with its kind so that plain text can be
@@ -101,11 +101,16 @@ void Conversion::SaveHeldBack()
 {
     if (heldBack_.Count() == 0)
         return;
+    notes.append(QStringLiteral("Attachments beyond the first %1 (%2 of them) are kept as sent in the last attached file.")
+                     .arg(kMaxFilesPerConversion)
+                     .arg(heldBack_.Count()));
+    if (heldBack_.Count() == 1) {
+        Write(heldBack_.Items(0).FileName, heldBack_.Items(0).Data);
+        return;
+    }
     TmsMessage rest(context_);
     rest.Attachments = heldBack_;
     rest.SetContentType(QStringLiteral("multipart/mixed"));
-    notes.append(QStringLiteral("Only %1 attachments were saved as files; the other %2 are kept as sent "
-                                "in the last attached file.").arg(kMaxFilesPerConversion).arg(heldBack_.Count()));
     Write(QStringLiteral("rest.eml"), rest.SaveToBytes());
 }
 

@@ -19,8 +19,8 @@ struct ConvertOutcome {
 // attachment folder and "Attachment Converted:" lines, text parts join the body, an HTML
 // alternative replaces the plain text, embedded messages are unpacked; copies of the
 // program's private headers that came with the mail are removed and "X-Account:" and
-// "Status: U" added; a missing date is supplied. At most 1000 files are written; the parts
-// beyond go as one message file, with a note in the body. The risky check looks at the
+// "Status: U" added; a missing date is supplied. At most 1000 files are written one by one;
+// the parts beyond go into one more file, with a note in the body. The risky check looks at the
 // names of the files as written; an empty risky list counts every attachment as risky.
 // Raises MimeError when an attachment file cannot be written; the files this conversion
 // created are then removed again and the message is left as it was.

@@ -277,35 +277,50 @@ TEST_F(ConvertTest, RiskyCheckLooksAtTheNameWritten)
     }
 }
 
-TEST_F(ConvertTest, FilesBeyondTheLimitGoIntoOneMessageFile)
+TEST_F(ConvertTest, FilesBeyondTheLimitGoIntoOneFile)
 {
-    // Two attached messages of 501 files each: 1002 files, two more than one conversion writes.
-    QByteArrayList outer;
-    for (int m = 0; m < 2; ++m) {
-        QByteArrayList inner{"Content-Type: text/plain\n\ntext " + QByteArray::number(m)};
-        for (int i = 0; i < 501; ++i)
-            inner.append(NamedPart("filename=p.bin", QByteArray::number(m) + "-" + QByteArray::number(i)));
-        outer.append("Content-Type: message/rfc822\n\n" + Mixed(inner, "i"));
-    }
-    const TmsMessage message = Convert(Mixed(outer));
-    QStringList body{"text 0", "text 1",
-                     "Only 1000 attachments were saved as files; the other 2 are kept as sent in the last attached file."};
-    QStringList files{"rest.eml"};
-    for (int n = 0; n < 1000; ++n) {
-        files.append(n == 0 ? QString("p.bin") : QString("p%1.bin").arg(n));
-        body.append(Converted(files.last()));
-    }
-    body.append(Converted("rest.eml"));
-    EXPECT_EQ(message.Body, body);
-    files.sort();
-    EXPECT_EQ(Files(), files);
-    EXPECT_EQ(FileData("p999.bin"), "1-498");
-    TmsMessage rest(test::FixedContext());
-    rest.LoadFromBytes(FileData("rest.eml"));
-    ASSERT_EQ(rest.Attachments.Count(), 2);
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(rest.Attachments.Items(i).FileName, "p.bin");
-        EXPECT_EQ(rest.Attachments.Items(i).Data, "1-" + QByteArray::number(499 + i));
+    // Two attached messages of 501 files each, and of 501 and 500: two files, or one, more
+    // than one conversion writes one by one. One left over is written as it is; more go
+    // into one message file.
+    struct Case {
+        int secondParts;
+        const char* lastFile;
+    } cases[] = {{501, "rest.eml"}, {500, "p1000.bin"}};
+    for (const Case& c : cases) {
+        ClearFolder();
+        QByteArrayList outer;
+        for (int m = 0; m < 2; ++m) {
+            QByteArrayList inner{"Content-Type: text/plain\n\ntext " + QByteArray::number(m)};
+            for (int i = 0; i < (m == 0 ? 501 : c.secondParts); ++i)
+                inner.append(NamedPart("filename=p.bin", QByteArray::number(m) + "-" + QByteArray::number(i)));
+            outer.append("Content-Type: message/rfc822\n\n" + Mixed(inner, "i"));
+        }
+        const TmsMessage message = Convert(Mixed(outer));
+        const int heldBack = 501 + c.secondParts - 1000;
+        QStringList body{"text 0", "text 1",
+                         QString("Attachments beyond the first 1000 (%1 of them) are kept as sent in the last "
+                                 "attached file.").arg(heldBack)};
+        QStringList files{c.lastFile};
+        for (int n = 0; n < 1000; ++n) {
+            files.append(n == 0 ? QString("p.bin") : QString("p%1.bin").arg(n));
+            body.append(Converted(files.last()));
+        }
+        body.append(Converted(c.lastFile));
+        EXPECT_EQ(message.Body, body) << c.lastFile;
+        files.sort();
+        EXPECT_EQ(Files(), files);
+        EXPECT_EQ(FileData("p999.bin"), "1-498");
+        if (heldBack == 1) {
+            EXPECT_EQ(FileData(c.lastFile), "1-499");
+            continue;
+        }
+        TmsMessage rest(test::FixedContext());
+        rest.LoadFromBytes(FileData(c.lastFile));
+        ASSERT_EQ(rest.Attachments.Count(), heldBack);
+        for (int i = 0; i < heldBack; ++i) {
+            EXPECT_EQ(rest.Attachments.Items(i).FileName, "p.bin");
+            EXPECT_EQ(rest.Attachments.Items(i).Data, "1-" + QByteArray::number(499 + i));
+        }
     }
 }
 
