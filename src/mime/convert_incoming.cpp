@@ -53,6 +53,7 @@ public:
 
 private:
     void ConvertEmbedded(const QByteArray& data);
+    void AddText(BodyLines lines, bool html);
     void SaveFile(const TmsAttItem& item);
     void Write(const QString& fileName, const QByteArray& data);
 
@@ -114,6 +115,15 @@ void Conversion::SaveHeldBack()
     Write(QStringLiteral("rest.eml"), rest.SaveToBytes());
 }
 
+// Text of one kind in a row is kept as one piece, so many small parts cost no object each.
+void Conversion::AddText(BodyLines lines, bool html)
+{
+    if (!appended.isEmpty() && appended.last().html == html)
+        appended.last().lines.append(lines);
+    else
+        appended.append({std::move(lines), html});
+}
+
 void Conversion::Handle(const TmsAttItem& item)
 {
     const QString name = FileNamePart(item.FileName);
@@ -129,7 +139,7 @@ void Conversion::Handle(const TmsAttItem& item)
     } else if (!type.startsWith(u"text")) {
         SaveFile(item);
     } else if (name.startsWith(u"att.")) {
-        appended.append({TextLines(item), type.contains(u"text/html")});
+        AddText(TextLines(item), type.contains(u"text/html"));
     } else if (type.contains(u"text/html")) {
         htmlText.append(TextLines(item));
         htmlFound = true;
@@ -163,11 +173,11 @@ void Conversion::ConvertEmbedded(const QByteArray& data)
     qsizetype firstFile = 0;
     if (inner.Attachments.Count() > 0 && FileNamePart(inner.Attachments.Items(0).FileName).startsWith(u"_alt.")
         && inner.Attachments.Items(0).ContentType.contains(u"text/html", Qt::CaseInsensitive)) {
-        appended.append({DefusedEmbeddedHtml(TextLines(inner.Attachments.Items(0))), true});
+        AddText(DefusedEmbeddedHtml(TextLines(inner.Attachments.Items(0))), true);
         htmlFound = true;
         firstFile = 1;
     } else {
-        appended.append({std::move(inner.Body), innerHtml});
+        AddText(std::move(inner.Body), innerHtml);
         htmlFound = htmlFound || innerHtml;
     }
     for (qsizetype i = firstFile; i < inner.Attachments.Count(); ++i)
