@@ -55,7 +55,7 @@ private:
     void ConvertEmbedded(const QByteArray& data);
     void AddText(BodyLines lines, bool html);
     void SaveFile(const TmsAttItem& item);
-    void Write(const QString& fileName, const QByteArray& data);
+    void Write(const QString& fileName, const QByteArray& data, bool riskyInside = false);
 
     const MimeContext& context_;
     AttachmentWriter writer_;
@@ -82,11 +82,11 @@ bool IsRiskyName(const QString& name, const QString& riskyList)
     return riskyList.trimmed().isEmpty() || riskyList.contains(ext);
 }
 
-void Conversion::Write(const QString& fileName, const QByteArray& data)
+void Conversion::Write(const QString& fileName, const QByteArray& data, bool riskyInside)
 {
     const QString path = writer_.Save(fileName, data);
     converted.append(AttachmentConvertedLine(path));
-    if (IsRiskyName(QFileInfo(path).fileName(), riskyList_))
+    if (riskyInside || IsRiskyName(QFileInfo(path).fileName(), riskyList_))
         riskyFiles.append(path);
 }
 
@@ -109,10 +109,14 @@ void Conversion::SaveHeldBack()
         Write(heldBack_.Items(0).FileName, heldBack_.Items(0).Data);
         return;
     }
+    // The file counts as risky when a part inside it would have.
+    const bool riskyInside = std::any_of(heldBack_.begin(), heldBack_.end(), [&](const TmsAttItem& item) {
+        return IsRiskyName(CleanAttachmentName(item.FileName), riskyList_);
+    });
     TmsMessage rest(context_);
     rest.Attachments = heldBack_;
     rest.SetContentType(QStringLiteral("multipart/mixed"));
-    Write(QStringLiteral("rest.eml"), rest.SaveToBytes());
+    Write(QStringLiteral("rest.eml"), rest.SaveToBytes(), riskyInside);
 }
 
 // Text of one kind in a row is kept as one piece, so many small parts cost no object each.

@@ -281,21 +281,28 @@ TEST_F(ConvertTest, FilesBeyondTheLimitGoIntoOneFile)
 {
     // Two attached messages of 501 files each, and of 501 and 500: two files, or one, more
     // than one conversion writes one by one. One left over is written as it is; more go
-    // into one message file.
+    // into one message file, which counts as risky when a part inside it is.
     struct Case {
         int secondParts;
+        const char* lastPart;
         const char* lastFile;
-    } cases[] = {{501, "rest.eml"}, {500, "p1000.bin"}};
+    } cases[] = {{501, "p.bin", "rest.eml"}, {501, "p.exe", "rest.eml"}, {500, "p.bin", "p1000.bin"}};
     for (const Case& c : cases) {
         ClearFolder();
         QByteArrayList outer;
         for (int m = 0; m < 2; ++m) {
             QByteArrayList inner{"Content-Type: text/plain\n\ntext " + QByteArray::number(m)};
-            for (int i = 0; i < (m == 0 ? 501 : c.secondParts); ++i)
-                inner.append(NamedPart("filename=p.bin", QByteArray::number(m) + "-" + QByteArray::number(i)));
+            const int parts = m == 0 ? 501 : c.secondParts;
+            for (int i = 0; i < parts; ++i) {
+                const QByteArray name = m == 1 && i == parts - 1 ? c.lastPart : "p.bin";
+                inner.append(NamedPart("filename=" + name, QByteArray::number(m) + "-" + QByteArray::number(i)));
+            }
             outer.append("Content-Type: message/rfc822\n\n" + Mixed(inner, "i"));
         }
-        const TmsMessage message = Convert(Mixed(outer));
+        ConvertOutcome outcome;
+        const TmsMessage message = Convert(Mixed(outer), &outcome);
+        const bool risky = QByteArray(c.lastPart) == "p.exe";
+        EXPECT_EQ(outcome.riskyFiles, risky ? QStringList({dir.path() + "/" + c.lastFile}) : QStringList()) << c.lastPart;
         const int heldBack = 501 + c.secondParts - 1000;
         QStringList body{"text 0", "text 1",
                          QString("Attachments beyond the first 1000 (%1 of them) are kept as sent in the last "
@@ -318,7 +325,7 @@ TEST_F(ConvertTest, FilesBeyondTheLimitGoIntoOneFile)
         rest.LoadFromBytes(FileData(c.lastFile));
         ASSERT_EQ(rest.Attachments.Count(), heldBack);
         for (int i = 0; i < heldBack; ++i) {
-            EXPECT_EQ(rest.Attachments.Items(i).FileName, "p.bin");
+            EXPECT_EQ(rest.Attachments.Items(i).FileName, i == heldBack - 1 ? c.lastPart : "p.bin");
             EXPECT_EQ(rest.Attachments.Items(i).Data, "1-" + QByteArray::number(499 + i));
         }
     }
