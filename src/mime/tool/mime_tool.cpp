@@ -64,18 +64,6 @@ QJsonObject MessageJson(TmsMessage& message)
     };
 }
 
-// The stored form goes out byte for byte, without a copy as text, where the stream has a device.
-void WriteBytes(QTextStream& out, const QByteArray& bytes)
-{
-    QIODevice* device = out.device();
-    if (!device) {
-        out << QString::fromUtf8(bytes);
-        return;
-    }
-    out.flush();
-    device->write(bytes);
-}
-
 bool LoadFile(const QString& path, TmsMessage& message, QTextStream& err)
 {
     QFile file(path);
@@ -136,7 +124,7 @@ int Convert(QStringList args, QTextStream& out, QTextStream& err)
         err << "kivmail-tool mime: " << error.text() << "\n";
         return 1;
     }
-    WriteBytes(out, message.SaveToBytes());
+    out << QString::fromUtf8(message.SaveToBytes());
     return 0;
 }
 
