@@ -55,7 +55,7 @@ private:
 
     const AttachmentSettings settings_;
     const QString folder_;
-    QHash<QString, QString> lastTried_;  // cleaned name -> the numbered stem tried last
+    QHash<QString, QString> lastTried_;  // cleaned name -> the base of the file saved last
     QStringList created_;
     qsizetype saved_ = 0;
 };
