@@ -13,7 +13,8 @@ namespace kiv {
 namespace {
 
 constexpr qsizetype kMaxNameBytes = 255;
-constexpr int kMaxNameAttempts = 100000;
+// A number of at most 18 digits fits in 64 bits with room to count on.
+constexpr qsizetype kMaxNumberDigits = 18;
 
 struct SplitName {
     QString base;
@@ -28,24 +29,47 @@ SplitName SplitExtension(const QString& name)
     return {name.left(dot), name.mid(dot)};
 }
 
-// Removes the character before the trailing number of a base, so that numbering survives.
-void ChopBeforeNumber(QString& base)
+bool IsAsciiDigit(QChar c)
 {
-    qsizetype at = base.size();
-    while (at > 0 && base.at(at - 1).isDigit() && base.at(at - 1).unicode() < 128)
-        --at;
-    if (at == 0)
-        at = base.size();
-    const bool pair = at >= 2 && base.at(at - 1).isLowSurrogate();
-    base.remove(at - (pair ? 2 : 1), pair ? 2 : 1);
+    return c >= u'0' && c <= u'9';
 }
 
-// Cuts the base (then the extension) until the name fits in 255 bytes of UTF-8.
-QString LimitNameBytes(QString base, QString ext)
+// Where the number that ends a base begins.
+qsizetype NumberStart(const QString& base)
 {
-    while ((base + ext).toUtf8().size() > kMaxNameBytes)
-        ChopBeforeNumber(base.isEmpty() ? ext : base);
-    return base + ext;
+    qsizetype start = base.size();
+    while (start > 0 && base.size() - start < kMaxNumberDigits && IsAsciiDigit(base.at(start - 1)))
+        --start;
+    return start;
+}
+
+// The longest start of UTF-8 text that fits in `bytes` without splitting a character.
+QByteArray CutUtf8(const QByteArray& text, qsizetype bytes)
+{
+    if (text.size() <= bytes)
+        return text;
+    qsizetype end = qMax<qsizetype>(bytes, 0);
+    while (end > 0 && (static_cast<uchar>(text.at(end)) & 0xC0) == 0x80)
+        --end;
+    return text.left(end);
+}
+
+// Base and extension in at most 255 bytes of UTF-8: the base is cut in front of its number,
+// so numbering survives, and the extension loses its end only when no base is left.
+QString FitName(const QString& base, const QString& ext)
+{
+    const qsizetype numberAt = NumberStart(base);
+    QByteArray head = base.left(numberAt).toUtf8();
+    const QByteArray number = base.mid(numberAt).toUtf8();
+    QByteArray tail = ext.toUtf8();
+    const qsizetype room = kMaxNameBytes - number.size() - tail.size();
+    if (room < 0) {
+        head.clear();
+        tail = CutUtf8(tail, kMaxNameBytes - number.size());
+    } else {
+        head = CutUtf8(head, room);
+    }
+    return QString::fromUtf8(head + number + tail);
 }
 
 bool Taken(const QString& path)
@@ -60,19 +84,25 @@ bool IsPlainFile(const QString& path)
     return info.isFile() && !info.isSymLink();
 }
 
+MimeError WriteError(const QString& path, const QString& reason)
+{
+    return MimeError(QStringLiteral("Cannot write the attachment \"%1\": %2").arg(path, reason));
+}
+
 // Creates the file only when no entry of that name exists; false when one does.
 bool CreateExclusively(const QString& path, const QByteArray& data)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly)) {
         if (Taken(path))
             return false;
-        throw MimeError(QStringLiteral("Cannot write the attachment \"%1\": %2").arg(path, file.errorString()));
+        throw WriteError(path, file.errorString());
     }
     if (file.write(data) != data.size() || !file.flush()) {
         const QString reason = file.errorString();
-        file.remove();
-        throw MimeError(QStringLiteral("Cannot write the attachment \"%1\": %2").arg(path, reason));
+        file.close();
+        QFile::remove(path);  // not file.remove(), which does nothing after a write error
+        throw WriteError(path, reason);
     }
     return true;
 }
@@ -81,12 +111,9 @@ bool CreateExclusively(const QString& path, const QByteArray& data)
 
 QString NextFreeName(const QString& base)
 {
-    qsizetype start = base.size();
-    while (start > 0 && base.at(start - 1).isDigit() && base.at(start - 1).unicode() < 128)
-        --start;
-    bool ok = false;
-    const qulonglong number = base.mid(start).toULongLong(&ok);
-    if (!ok || number == 0)
+    const qsizetype start = NumberStart(base);
+    const qulonglong number = base.mid(start).toULongLong();
+    if (number == 0)
         return base + u'1';
     return base.left(start) + QString::number(number + 1);
 }
@@ -112,7 +139,7 @@ QString CleanAttachmentName(const QString& fileName)
     if (name.isEmpty() || name == u"." || name == u"..")
         name = QStringLiteral("att");
     const SplitName split = SplitExtension(name);
-    return LimitNameBytes(split.base, split.ext);
+    return FitName(split.base, split.ext);
 }
 
 bool OverwriteAllowed(const QString& fileName, const AttachmentSettings& settings)
@@ -125,27 +152,45 @@ bool OverwriteAllowed(const QString& fileName, const AttachmentSettings& setting
     return !ext.isEmpty() && settings.overwriteExt.toLower().contains(ext);
 }
 
-QString SaveAttachmentFile(const QString& fileName, const QByteArray& data, const AttachmentSettings& settings)
+AttachmentWriter::AttachmentWriter(const AttachmentSettings& settings)
+    : settings_(settings), folder_(QDir(settings.folder).absolutePath())
 {
-    const QString folder = QDir(settings.folder).absolutePath();
+}
+
+AttachmentWriter::~AttachmentWriter()
+{
+    for (const QString& path : std::as_const(created_))
+        QFile::remove(path);
+}
+
+QString AttachmentWriter::Save(const QString& fileName, const QByteArray& data)
+{
     const QString clean = CleanAttachmentName(fileName);
-    const bool overwrite = OverwriteAllowed(clean, settings);
-    SplitName split = SplitExtension(clean);
-    for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
-        const QString name = LimitNameBytes(split.base, split.ext);
-        split = SplitExtension(name);
-        const QString path = folder + u'/' + name;
-        if (overwrite && IsPlainFile(path)) {
-            QString error;
-            if (!WriteFileAtomically(path, data, &error))
-                throw MimeError(QStringLiteral("Cannot write the attachment \"%1\": %2").arg(path, error));
+    const bool overwrite = OverwriteAllowed(clean, settings_);
+    const SplitName split = SplitExtension(clean);
+    // The names up to the one used last for this name are taken now.
+    const auto last = lastTried_.constFind(clean);
+    QString base = overwrite || last == lastTried_.cend() ? split.base : NextFreeName(*last);
+    for (;; base = NextFreeName(base)) {
+        const QString path = folder_ + u'/' + FitName(base, split.ext);
+        if (overwrite && IsPlainFile(path))
+            return SaveOver(path, data);
+        if (!Taken(path) && CreateExclusively(path, data)) {
+            lastTried_.insert(clean, base);
+            created_.append(path);
+            ++saved_;
             return path;
         }
-        if (!Taken(path) && CreateExclusively(path, data))
-            return path;
-        split.base = NextFreeName(split.base);
     }
-    throw MimeError(QStringLiteral("No free name for the attachment \"%1\" in %2").arg(clean, folder));
+}
+
+QString AttachmentWriter::SaveOver(const QString& path, const QByteArray& data)
+{
+    QString error;
+    if (!WriteFileAtomically(path, data, &error, kOwnerOnly))
+        throw WriteError(path, error);
+    ++saved_;
+    return path;
 }
 
 }  // namespace kiv

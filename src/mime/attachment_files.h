@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 namespace kiv {
 
@@ -12,7 +14,8 @@ struct AttachmentSettings {
     QString overwriteExt;          // "OverwriteExt": extensions that may be replaced
 };
 
-// "photo" gives "photo1", "photo1" gives "photo2", "photo9" gives "photo10".
+// "photo" gives "photo1", "photo1" gives "photo2", "photo9" gives "photo10". Only the last
+// 18 digits are read as the number, so a long run of digits still counts on.
 QString NextFreeName(const QString& base);
 
 // Deletes \ / : * ? " < > | from a name.
@@ -20,15 +23,41 @@ QString RemoveInvalidChars(const QString& name);
 
 // A file name that is safe to create in the folder: the last element of any path, without
 // the characters above or control characters, "att" when nothing usable is left, and at
-// most 255 bytes of UTF-8.
+// most 255 bytes of UTF-8, shortened in front of its extension.
 QString CleanAttachmentName(const QString& fileName);
 
 // Whether a file of this name may replace one already in the folder.
 bool OverwriteAllowed(const QString& fileName, const AttachmentSettings& settings);
 
-// Writes the data under a free name inside the folder (or over a regular file of the same
-// name where overwriting is allowed) and returns the full path. Files are created
-// exclusively, never through a symbolic link. Raises MimeError when writing fails.
-QString SaveAttachmentFile(const QString& fileName, const QByteArray& data, const AttachmentSettings& settings);
+// Writes the attachment files of one conversion. Each file gets a free name in the folder
+// (the cleaned name, then numbered, shortened so the number and the extension fit in 255
+// bytes) or replaces a regular file of that name where overwriting is allowed. Files are
+// created exclusively with mode 0600, never through a symbolic link. The numbering of each
+// name goes on where the previous file of that name stopped, so many parts of one name
+// cost one try each. Every file created is removed again when the writer ends without
+// Keep(), so a conversion that fails leaves nothing behind; a file replaced in place stays.
+class AttachmentWriter {
+public:
+    explicit AttachmentWriter(const AttachmentSettings& settings);
+    ~AttachmentWriter();
+    AttachmentWriter(const AttachmentWriter&) = delete;
+    AttachmentWriter& operator=(const AttachmentWriter&) = delete;
+
+    // Returns the full path written. Raises MimeError when writing fails.
+    QString Save(const QString& fileName, const QByteArray& data);
+    // The number of files saved so far.
+    qsizetype Count() const { return saved_; }
+    // The conversion succeeded: its files stay.
+    void Keep() { created_.clear(); }
+
+private:
+    QString SaveOver(const QString& path, const QByteArray& data);
+
+    const AttachmentSettings settings_;
+    const QString folder_;
+    QHash<QString, QString> lastTried_;  // cleaned name -> the base of the file saved last
+    QStringList created_;
+    qsizetype saved_ = 0;
+};
 
 }  // namespace kiv

@@ -74,6 +74,20 @@ TEST_F(MimeToolTest, ConvertPrintsTheStoredForm)
     EXPECT_TRUE(QFile::exists(dir.path() + "/att/r.pdf"));
 }
 
+TEST_F(MimeToolTest, ConvertNamesTheRiskyFilesOnStderr)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(test::Crlf("MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=o\n\n"
+                       "--o\nContent-Type: application/octet-stream\nContent-Disposition: attachment; "
+                       "filename*=UTF-8''evil.e%2Axe\n\nMZ\n"
+                       "--o\nContent-Type: application/pdf; name=r.pdf\n\n%PDF\n--o--\n"));
+    f.close();
+    const ToolRun run = RunTool({"convert", file, "--attach-dir", dir.path() + "/att"});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_EQ(run.err, "kivmail-tool mime: risky attachment: " + dir.path() + "/att/evil.exe\n");
+}
+
 TEST_F(MimeToolTest, UsageAndMissingFiles)
 {
     struct Case {

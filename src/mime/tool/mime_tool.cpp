@@ -138,7 +138,9 @@ int Convert(QStringList args, QTextStream& out, QTextStream& err)
     if (!LoadFile(file, message, err))
         return 1;
     try {
-        ConvertIncoming(message, account, QStringLiteral("EXE COM OCX DLL BAT"), {attachDir, false, {}});
+        const ConvertOutcome outcome = ConvertIncoming(message, account, QStringLiteral("EXE COM OCX DLL BAT"), {attachDir, false, {}});
+        for (const QString& path : outcome.riskyFiles)
+            err << "kivmail-tool mime: risky attachment: " << path << "\n";
     } catch (const MimeError& error) {
         err << "kivmail-tool mime: " << error.text() << "\n";
         return 1;
