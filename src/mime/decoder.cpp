@@ -446,10 +446,10 @@ void TmsMessageDecoder::DecodeSingleAttachment(QByteArrayView body, const QStrin
 {
     TmsAttItem item;
     item.ContentType = MediaTypeOf(contentType);
-    item.FileName = GetParameter(QStringLiteral("name"), contentType).left(kMaxHeaderText);
+    item.FileName = LimitFileName(GetParameter(QStringLiteral("name"), contentType));
     if (item.FileName.isEmpty())
-        item.FileName = GetParameter(QStringLiteral("filename"),
-                                     GetRawHeader(headers_, QStringLiteral("Content-Disposition"))).left(kMaxHeaderText);
+        item.FileName = LimitFileName(
+            GetParameter(QStringLiteral("filename"), GetRawHeader(headers_, QStringLiteral("Content-Disposition"))));
     if (item.FileName.isEmpty())
         item.FileName = NextGeneratedName(false);
     const TransferEncoding encoding = TransferEncodingOf(headers_);
@@ -522,7 +522,7 @@ void TmsMessageDecoder::DecodePlain(QByteArrayView body)
 void TmsMessageDecoder::DecodeUUBlock(LineReader& reader, QByteArrayView beginLine)
 {
     TmsAttItem item;
-    item.FileName = DecodeLegacyText(UUFileName(beginLine)).left(kMaxHeaderText);
+    item.FileName = LimitFileName(DecodeLegacyText(UUFileName(beginLine)));
     if (item.FileName.isEmpty())
         item.FileName = NextGeneratedName(false);
     item.ContentType = GetContentTypeByExt(item.FileName, message_.Context());

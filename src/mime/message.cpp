@@ -20,9 +20,33 @@ QString FileNamePart(const QString& path)
     return path.mid(cut + 1);
 }
 
+namespace {
+
+// The first `size` characters, one fewer where the cut would split a surrogate pair.
+QString LeftWhole(const QString& text, qsizetype size)
+{
+    if (size > 0 && size < text.size() && text.at(size - 1).isHighSurrogate())
+        --size;
+    return text.left(size);
+}
+
+}  // namespace
+
+QString LimitFileName(const QString& name)
+{
+    if (name.size() <= kMaxHeaderText)
+        return name;
+    const QString last = FileNamePart(name);
+    const qsizetype dot = last.lastIndexOf(u'.');
+    const qsizetype extension = dot < 0 ? 0 : last.size() - dot;
+    if (extension == 0 || extension >= kMaxHeaderText)
+        return LeftWhole(last, kMaxHeaderText);
+    return LeftWhole(last.left(dot), kMaxHeaderText - extension) + last.mid(dot);
+}
+
 void TmsAttItem::SetFileName(const QString& name, const MimeContext& context)
 {
-    FileName = name.left(kMaxHeaderText);
+    FileName = LimitFileName(name);
     if (name.isEmpty())
         return;
     ContentType = GetContentTypeByExt(name, context);

@@ -22,6 +22,11 @@ QString GetContentTypeByExt(const QString& fileName, const MimeContext& context 
 // The file-name part of a path written with "/" or "\".
 QString FileNamePart(const QString& path);
 
+// A file name cut to the model's 255 characters without losing what names the file: a
+// path that is too long gives way to its last element, and a name that is still too long
+// loses characters before its extension, never the extension itself.
+QString LimitFileName(const QString& name);
+
 // One attachment or non-main body part.
 struct TmsAttItem {
     QByteArray Data;  // decoded content

@@ -257,8 +257,8 @@ TEST_F(ConvertTest, AttachmentFilesAreForTheOwnerOnly)
 TEST_F(ConvertTest, RiskyCheckLooksAtTheNameWritten)
 {
     struct Case {
-        const char* disposition;
-        const char* written;
+        QByteArray disposition;
+        QString written;
         bool risky;
     } cases[] = {
         {"filename*=UTF-8''evil.e%2Axe", "evil.exe", true},
@@ -266,13 +266,16 @@ TEST_F(ConvertTest, RiskyCheckLooksAtTheNameWritten)
         {"filename*=UTF-8''evil.e%22x%22e", "evil.exe", true},
         {"filename=\"dir/setup.com\"", "setup.com", true},
         {"filename=\"report.pdf\"", "report.pdf", false},
+        // Names longer than the model holds keep their extension and their last element.
+        {"filename=\"" + QByteArray(300, 'a') + ".exe\"", QByteArray(251, 'a') + ".exe", true},
+        {"filename=\"" + QByteArray("dir/").repeated(80) + "setup.com\"", "setup.com", true},
     };
     for (const Case& c : cases) {
         ClearFolder();
         ConvertOutcome outcome;
         const TmsMessage message = Convert(Mixed({NamedPart(c.disposition, "MZ")}), &outcome);
-        EXPECT_EQ(message.Body, QStringList({Converted(c.written)})) << c.disposition;
-        EXPECT_EQ(outcome.risky, c.risky) << c.disposition;
+        EXPECT_EQ(message.Body, QStringList({Converted(c.written)})) << c.disposition.left(80).data();
+        EXPECT_EQ(outcome.risky, c.risky) << c.disposition.left(80).data();
         EXPECT_EQ(outcome.riskyFiles, c.risky ? QStringList({dir.path() + "/" + c.written}) : QStringList());
     }
 }
