@@ -197,10 +197,14 @@ QByteArray BuildStoredText(const QByteArray& messageText)
     const QByteArray separator = IsSeparatorLine(messageText) ? QByteArray() : SeparatorLineFor(messageText) + "\r\n";
     qsizetype size = separator.size();
     ForEachStoredPiece(messageText, [&size](QByteArrayView piece) { size += piece.size(); });
-    QByteArray text;
-    text.reserve(size);
-    text += separator;
-    ForEachStoredPiece(messageText, [&text](QByteArrayView piece) { text += piece; });
+    QByteArray text(size, Qt::Uninitialized);
+    char* out = text.data();
+    auto write = [&out](QByteArrayView piece) {
+        std::memcpy(out, piece.data(), static_cast<size_t>(piece.size()));
+        out += piece.size();
+    };
+    write(separator);
+    ForEachStoredPiece(messageText, write);
     return text;
 }
 
