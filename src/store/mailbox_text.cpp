@@ -1,6 +1,7 @@
 #include "store/mailbox_text.h"
 
 #include "app/text_file.h"
+#include "store/mailbox_scanner.h"
 #include "store/private_headers.h"
 
 #include <algorithm>
@@ -212,8 +213,13 @@ void ExtractHeaders(QByteArrayList& headers, QByteArrayList& lines)
     headers.clear();
     qsizetype end = FirstNonBlank<QByteArray>(lines);
     const qsizetype start = end;
-    while (end < lines.size() && !IsEndLine(lines[end]))
-        ++end;
+    // As the mailbox scanner does, the first line that starts past its header limit is the last.
+    qsizetype lineStart = 0;
+    for (qsizetype offset = 0; end < lines.size() && !IsEndLine(lines[end]) && lineStart <= MailboxScanner::kMaxHeader;
+         ++end) {
+        lineStart = offset;
+        offset += lines[end].size() + 2;
+    }
     headers = lines.mid(start, end - start);
     lines = lines.mid(end);
 }

@@ -89,7 +89,8 @@ bool RemoveFirstHeader(const QByteArray& name, QByteArrayList& lines);
 
 // Moves the header block (after leading empty lines, up to the first line that ends a header
 // block, see IsHeaderEndLine) from `lines` into `headers`; `lines` keeps the body, starting
-// with that line. Decoding
+// with that line. A block that grows past the mailbox scanner's limit ends where the scanner
+// ends it (see MailboxScanner::HeaderSize), line ends counted as CR LF. Decoding
 // the body into text belongs to the message library.
 void ExtractHeaders(QByteArrayList& headers, QByteArrayList& lines);
 

@@ -1,6 +1,7 @@
 // How the store reads header blocks and converted-attachment lines: folded fields, the line
 // that ends a header block, and the lines that name attachment files.
 #include "app/text_file.h"
+#include "store/compressor.h"
 #include "store/index_file.h"
 #include "store/index_line.h"
 #include "store/mailbox_file.h"
@@ -141,6 +142,11 @@ TEST(MailboxScanner, HeaderEndAndAttachmentFlagFollowOneRule)
         EXPECT_EQ(fromFile.front().header, inMemory.front().header) << c.name;
         EXPECT_EQ(inMemory.front().hasAttachments, c.attachments) << c.name;
         EXPECT_EQ(fromFile.front().hasAttachments, c.attachments) << c.name;
+        // The lines of the message split the same way (CR LF messages).
+        QByteArrayList lines = SplitMessageLines(c.message);
+        QByteArrayList headers;
+        ExtractHeaders(headers, lines);
+        EXPECT_EQ(headers, SplitMessageLines(c.message.first(c.headerSize))) << c.name;
     }
 }
 
@@ -266,4 +272,16 @@ TEST_F(StoreTest, ForgedAttachmentLinesAreNeverOffered)
         EXPECT_EQ(ui.askedFiles, c.offered) << number;
     }
     EXPECT_TRUE(QFile::exists(QString::fromUtf8(victim)));
+}
+
+// Compression gives folded status and marking fields way whole, and sees a folded "D".
+TEST_F(StoreTest, CompressionRewritesFoldedFieldsWhole)
+{
+    WriteAll(Box("Box").mbx(), "From a\r\nStatus:\r\n U\r\nX-Mark:\r\n 7\r\nSubject: a\r\n\r\nbody\r\n"
+                               "From b\r\nStatus: R\r\n D\r\n\r\nbody\r\n");
+    WriteAll(Box("Box").idx(), "0, 2, 1\r\n1,2,a,,,1,,,0,0,0,3,-1,-1\r\n");
+    const CompressResult result = CompressMailbox(Box("Box"));
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(result.removed, 1);
+    EXPECT_EQ(ReadAll(Box("Box").mbx()), "From a\r\nStatus: R\r\nX-Mark: 3\r\nSubject: a\r\n\r\nbody\r\n");
 }
