@@ -2,6 +2,7 @@
 
 #include "app/text_file.h"
 #include "store/mailbox_text.h"
+#include "store/private_headers.h"
 
 #include <QFile>
 
@@ -24,6 +25,7 @@ constexpr char kSeparatorNeedle[] = "\nFrom ";
 constexpr size_t kSeparatorNeedleSize = sizeof(kSeparatorNeedle) - 1;
 constexpr char kAttachmentNeedle[] = "\nAttachment Converted: \"";
 constexpr size_t kAttachmentNeedleSize = sizeof(kAttachmentNeedle) - 1;
+static_assert(std::string_view(kAttachmentNeedle + 1) == kAttachmentLinePrefix);
 constexpr qint64 kBufferSize = MailboxScanner::kMaxHeaderBlock;
 static_assert(kBufferSize >= 2 * MailboxScanner::kMaxInPlace);
 constexpr qint64 kMinBufferSize = qint64{64} << 10;
