@@ -139,7 +139,7 @@ bool LineCursor::Next(QByteArrayView* line)
     const auto rest = static_cast<size_t>(text_.size() - pos_);
     const auto* newline = static_cast<const char*>(std::memchr(start, '\n', rest));
     const char* end = newline ? newline : start + rest;
-    const char* stop = newline && end > start && end[-1] == '\r' ? end - 1 : end;
+    const char* stop = end > start && end[-1] == '\r' ? end - 1 : end;
     *line = QByteArrayView(start, stop - start);
     pos_ = newline ? newline - text_.data() + 1 : text_.size();
     return true;

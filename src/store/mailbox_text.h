@@ -13,8 +13,9 @@ namespace kiv {
 // empty line, body lines) and header values. The raw forms work on bytes, as they lie in
 // the mailbox file; the same rules apply to decoded text.
 
-// Walks the lines of bytes in memory, each without its line end (LF or CR LF); a final line
-// end adds no empty line. The lines are views into the bytes.
+// Walks the lines of bytes in memory as SplitMessageLines splits them, each without its line
+// end (LF or CR LF; a CR that ends the bytes goes too); a final line end adds no empty line.
+// The lines are views into the bytes.
 class LineCursor {
 public:
     explicit LineCursor(QByteArrayView text) : text_(text) {}

@@ -70,6 +70,35 @@ TEST(HeaderValue, JoinsContinuationLines)
     }
 }
 
+TEST(LineCursor, SplitsAsTheLineListDoes)
+{
+    for (const QByteArray text : {"", "a", "a\n", "a\r\n\r\nb", "\n\n", "a\r", "a\rb\n\r\n", "\r"}) {
+        QByteArrayList lines;
+        LineCursor cursor(text);
+        QByteArrayView line;
+        while (cursor.Next(&line))
+            lines.append(line.toByteArray());
+        EXPECT_EQ(lines, SplitMessageLines(text)) << text.toPercentEncoding().constData();
+    }
+}
+
+TEST(BuildStoredText, EscapesAndAddsTheSeparatorByteForByte)
+{
+    struct Case {
+        QByteArray text;
+        QByteArray stored;
+    };
+    const Case cases[] = {
+        {"", "From  \r\n"},
+        {"Subject: s\nFrom x\n\nFrom y", "From  \r\nSubject: s\r\n>From x\r\n\r\n>From y\r\n"},
+        {"From a\r\nFrom b\r\n", "From a\r\n>From b\r\n"},
+        {"\r\nFrom:\r\n A <A@X>\r\nDate: d\r\n\r\nb\r\n", "From a@x d\r\n\r\nFrom:\r\n A <A@X>\r\nDate: d\r\n\r\nb\r\n"},
+        {"From: <a@x>\r\nDate: one\r\n two\r\n", "From a@x one two\r\nFrom: <a@x>\r\nDate: one\r\n two\r\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BuildStoredText(c.text), c.stored) << c.text.toPercentEncoding().constData();
+}
+
 TEST(AttachmentLinePath, OnlyTheProgramsOwnLineNamesAFile)
 {
     const QByteArray longPath = "/mail/attach/" + QByteArray(181, 'n') + "\xc3\xa9.pdf";  // 200 bytes
