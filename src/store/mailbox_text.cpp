@@ -164,8 +164,10 @@ bool HeaderFieldReader::Next(QByteArrayView* field)
     const QByteArrayView first = line_;
     bool folded = false;
     while (ReadLine() && IsContinuationLine(line_)) {
-        if (!folded)
-            joined_ = first.toByteArray();
+        if (!folded) {
+            joined_.resize(0);  // keeps its capacity for the next folded field
+            joined_ += first;
+        }
         joined_ += line_;
         folded = true;
     }
