@@ -82,13 +82,14 @@ bool IsMarkedDeleted(QByteArrayView header)
     bool deleted = false;
     HeaderFieldReader fields(header);
     QByteArrayView field;
-    while (fields.Next(&field))
+    while (fields.NextRaw(&field))
         deleted = deleted || (HasPrefixNoCase(field, "status:") && FindLetterNoCase(field, 'd', 7) >= 0);
     return deleted;
 }
 
 // Folded fields are taken whole: a status or marking that gives way takes its continuation
-// lines with it.
+// lines with it. Line ends hold none of the letters and words looked for, so the fields are
+// read as they stand.
 QByteArray RewriteKeptHeader(QByteArrayView header, bool hasBlankLine, const IndexedState* indexed)
 {
     bool statusPending = true;
@@ -97,17 +98,16 @@ QByteArray RewriteKeptHeader(QByteArrayView header, bool hasBlankLine, const Ind
     QByteArray out;
     out.reserve(header.size() + 64);
     HeaderFieldReader fields(header);
-    QByteArrayView field;
-    while (fields.Next(&field)) {
-        const QByteArrayView raw = fields.raw();
-        if (IsOurEncryptionLine(field)) {
+    QByteArrayView raw;
+    while (fields.NextRaw(&raw)) {
+        if (IsOurEncryptionLine(raw)) {
             encrypted = true;
             statusPending = true;
             out.append(raw);
-        } else if (field.startsWith("Status:") && statusPending) {
+        } else if (raw.startsWith("Status:") && statusPending) {
             out.append(KeptStatusLine(raw, encrypted, indexed));
             statusPending = false;
-        } else if (field.startsWith("X-Mark:") && markPending) {
+        } else if (raw.startsWith("X-Mark:") && markPending) {
             out.append(indexed ? "X-Mark: " + indexed->mark + "\r\n" : raw.toByteArray());
             markPending = false;
         } else {

@@ -152,7 +152,7 @@ bool HeaderFieldReader::ReadLine()
     return hasLine_;
 }
 
-bool HeaderFieldReader::Next(QByteArrayView* field)
+bool HeaderFieldReader::Advance(bool join)
 {
     if (!started_) {
         started_ = true;
@@ -164,15 +164,33 @@ bool HeaderFieldReader::Next(QByteArrayView* field)
     const QByteArrayView first = line_;
     bool folded = false;
     while (ReadLine() && IsContinuationLine(line_)) {
-        if (!folded) {
+        if (join && !folded) {
             joined_.resize(0);  // keeps its capacity for the next folded field
             joined_ += first;
         }
-        joined_ += line_;
+        if (join)
+            joined_ += line_;
         folded = true;
     }
     fieldEnd_ = lineStart_;
-    *field = folded ? QByteArrayView(joined_) : first;
+    fieldFolded_ = folded;
+    first_ = first;
+    return true;
+}
+
+bool HeaderFieldReader::Next(QByteArrayView* field)
+{
+    if (!Advance(true))
+        return false;
+    *field = fieldFolded_ ? QByteArrayView(joined_) : first_;
+    return true;
+}
+
+bool HeaderFieldReader::NextRaw(QByteArrayView* raw)
+{
+    if (!Advance(false))
+        return false;
+    *raw = this->raw();
     return true;
 }
 

@@ -37,6 +37,9 @@ public:
 
     // The next field without its line ends, valid until the next call.
     bool Next(QByteArrayView* field);
+    // The next field as it stands (see raw()), its continuation lines not joined: for
+    // readers that only test its name and look for bytes in it.
+    bool NextRaw(QByteArrayView* raw);
     // The bytes of the field last read as they stand, line ends included.
     QByteArrayView raw() const { return block_.sliced(fieldStart_, fieldEnd_ - fieldStart_); }
     // Where the bytes after the fields read so far begin.
@@ -44,6 +47,7 @@ public:
 
 private:
     bool ReadLine();
+    bool Advance(bool join);
 
     QByteArrayView block_;
     LineCursor lines_;
@@ -53,6 +57,8 @@ private:
     bool started_ = false;
     qsizetype fieldStart_ = 0;
     qsizetype fieldEnd_ = 0;
+    QByteArrayView first_;  // the first line of the field last read
+    bool fieldFolded_ = false;
     QByteArray joined_;  // a folded field, joined
 };
 
