@@ -32,13 +32,18 @@ QString ColumnName(const QString& name)
     return result.toLower();
 }
 
-// The header values index building looks at; a later line overrides an earlier one.
+QByteArray ValueAfter(QByteArrayView field, qsizetype nameSize)
+{
+    return field.sliced(nameSize).trimmed().toByteArray();
+}
+
+// The header values index building looks at; a later field overrides an earlier one.
 struct HeaderFields {
     QByteArray status, from, subject, to, priority, mark, date;
     bool sawTo = false;
     std::array<QByteArray, 3> user;
 
-    void Take(const QByteArray& line, const std::array<QByteArray, 3>& userNames)
+    void Take(QByteArrayView line, const std::array<QByteArray, 3>& userNames)
     {
         struct Field {
             const char* name;
@@ -49,17 +54,17 @@ struct HeaderFields {
         for (const Field& field : fields) {
             const QByteArrayView name(field.name);
             if (HasPrefixNoCase(line, name))
-                *field.target = line.mid(name.size()).trimmed();
+                *field.target = ValueAfter(line, name.size());
         }
         if (HasPrefixNoCase(line, "to:")) {
-            to = line.mid(3).trimmed();
+            to = ValueAfter(line, 3);
             sawTo = true;
         } else if (!sawTo && HasPrefixNoCase(line, "x-real-to:")) {
-            to = line.mid(10).trimmed();
+            to = ValueAfter(line, 10);
         }
         for (size_t i = 0; i < userNames.size(); ++i) {
             if (!userNames[i].isEmpty() && HasPrefixNoCase(line, userNames[i]))
-                user[i] = line.mid(userNames[i].size()).trimmed();
+                user[i] = ValueAfter(line, userNames[i].size());
         }
     }
 };
@@ -149,24 +154,17 @@ HeaderDecoder HeaderDecoder::Default()
     return decoder;
 }
 
-std::optional<IndexItem> IndexItemFromHeader(const QByteArray& header, qint64 offset, qint64 length,
+std::optional<IndexItem> IndexItemFromHeader(QByteArrayView header, qint64 offset, qint64 length,
                                              bool hasAttachments, const IndexFormat& format)
 {
     std::array<QByteArray, 3> userNames;
     for (size_t i = 0; i < userNames.size(); ++i)
         userNames[i] = ColumnName(format.userColumns[i]).toUtf8();
     HeaderFields fields;
-    qsizetype start = 0;
-    while (start < header.size()) {
-        qsizetype end = header.indexOf('\n', start);
-        if (end < 0)
-            end = header.size();
-        QByteArray line = header.mid(start, end - start);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        fields.Take(line, userNames);
-        start = end + 1;
-    }
+    HeaderFieldReader reader(header);
+    QByteArrayView field;
+    while (reader.Next(&field))
+        fields.Take(field, userNames);
     const QString letters = QString::fromLatin1(fields.status);
     if (HasStatusLetter(letters, status::kDeleted))
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include "app/date_time_text.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 #include <array>
@@ -100,9 +101,10 @@ struct IndexFormat {
     int DateOrder() const { return static_cast<int>(dates.order()); }
 };
 
-// Builds the entry of a stored message from its header block (separator line first);
-// nothing when its status letters hold "D". The number is left 0 for the caller.
-std::optional<IndexItem> IndexItemFromHeader(const QByteArray& header, qint64 offset, qint64 length,
+// Builds the entry of a stored message from its header block (separator line first), its
+// folded fields joined; nothing when its status letters hold "D". The number is left 0 for
+// the caller.
+std::optional<IndexItem> IndexItemFromHeader(QByteArrayView header, qint64 offset, qint64 length,
                                              bool hasAttachments, const IndexFormat& format);
 
 }  // namespace kiv

@@ -9,23 +9,9 @@
 #include <QFile>
 
 #include <array>
-#include <cstring>
 
 namespace kiv {
 namespace {
-
-// Calls `visit` with each line of `bytes`, its line end included.
-template <typename Visit>
-void ForEachLine(QByteArrayView bytes, Visit&& visit)
-{
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        const void* newline = std::memchr(bytes.data() + start, '\n', static_cast<size_t>(bytes.size() - start));
-        const qsizetype end = newline ? static_cast<const char*>(newline) - bytes.data() + 1 : bytes.size();
-        visit(bytes.sliced(start, end - start));
-        start = end;
-    }
-}
 
 // The first letter `lower` or its capital at or after `from`; -1 when there is none.
 qsizetype FindLetterNoCase(QByteArrayView line, char lower, qsizetype from)
@@ -94,12 +80,16 @@ std::unordered_map<int, IndexedState> ReadIndexedStates(const QString& idxPath)
 bool IsMarkedDeleted(QByteArrayView header)
 {
     bool deleted = false;
-    ForEachLine(header, [&](QByteArrayView line) {
-        deleted = deleted || (HasPrefixNoCase(line, "status:") && FindLetterNoCase(line, 'd', 7) >= 0);
-    });
+    HeaderFieldReader fields(header);
+    QByteArrayView field;
+    while (fields.NextRaw(&field))
+        deleted = deleted || (HasPrefixNoCase(field, "status:") && FindLetterNoCase(field, 'd', 7) >= 0);
     return deleted;
 }
 
+// Folded fields are taken whole: a status or marking that gives way takes its continuation
+// lines with it. Line ends hold none of the letters and words looked for, so the fields are
+// read as they stand.
 QByteArray RewriteKeptHeader(QByteArrayView header, bool hasBlankLine, const IndexedState* indexed)
 {
     bool statusPending = true;
@@ -107,21 +97,24 @@ QByteArray RewriteKeptHeader(QByteArrayView header, bool hasBlankLine, const Ind
     bool encrypted = false;
     QByteArray out;
     out.reserve(header.size() + 64);
-    ForEachLine(header, [&](QByteArrayView line) {
-        if (IsOurEncryptionLine(line)) {
+    HeaderFieldReader fields(header);
+    QByteArrayView raw;
+    while (fields.NextRaw(&raw)) {
+        if (IsOurEncryptionLine(raw)) {
             encrypted = true;
             statusPending = true;
-            out.append(line);
-        } else if (line.startsWith("Status:") && statusPending) {
-            out.append(KeptStatusLine(line, encrypted, indexed));
+            out.append(raw);
+        } else if (raw.startsWith("Status:") && statusPending) {
+            out.append(KeptStatusLine(raw, encrypted, indexed));
             statusPending = false;
-        } else if (line.startsWith("X-Mark:") && markPending) {
-            out.append(indexed ? "X-Mark: " + indexed->mark + "\r\n" : line.toByteArray());
+        } else if (raw.startsWith("X-Mark:") && markPending) {
+            out.append(indexed ? "X-Mark: " + indexed->mark + "\r\n" : raw.toByteArray());
             markPending = false;
         } else {
-            out.append(line);
+            out.append(raw);
         }
-    });
+    }
+    out.append(header.sliced(fields.position()));
     if (hasBlankLine) {
         if (statusPending)
             out.append(encrypted ? "Status: X\r\n" : "Status: R\r\n");

@@ -6,6 +6,7 @@
 #include "store/mailbox_file.h"
 #include "store/mailbox_lock.h"
 #include "store/mailbox_password.h"
+#include "store/mailbox_scanner.h"
 #include "store/mailbox_state.h"
 #include "store/mailbox_text.h"
 #include "store/recovery.h"
@@ -19,19 +20,6 @@ namespace {
 
 const QString kWrongPassword = QStringLiteral("Wrong password entered!");
 const QString kLoadingText = QStringLiteral("Loading mailbox...");
-
-QByteArray HeaderBlock(const QByteArray& bytes)
-{
-    for (qsizetype start = 0; start < bytes.size();) {
-        qsizetype end = bytes.indexOf('\n', start);
-        if (end < 0)
-            break;
-        if (start > 0 && bytes.mid(start, end - start).trimmed().isEmpty())
-            return bytes.left(start);
-        start = end + 1;
-    }
-    return bytes;
-}
 
 // Mail is private: new mailbox files are readable by their owner only.
 bool CreateEmptyFile(const QString& path)
@@ -271,7 +259,8 @@ bool MailStore::StoreInto(const MailboxLocation& box, const StoredForm& form, co
 void MailStore::AddStoredEntry(const MailboxLocation& box, const QByteArray& bytes, const StoreResult& stored,
                                bool hasAttachments)
 {
-    std::optional<IndexItem> item = IndexItemFromHeader(HeaderBlock(bytes), stored.offset, stored.length,
+    const QByteArrayView header = QByteArrayView(bytes).first(MailboxScanner::HeaderSize(bytes));
+    std::optional<IndexItem> item = IndexItemFromHeader(header, stored.offset, stored.length,
                                                         hasAttachments, Format());
     if (!item)
         return;

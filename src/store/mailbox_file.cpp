@@ -1,6 +1,7 @@
 #include "store/mailbox_file.h"
 
 #include "app/file_writes.h"
+#include "app/text_file.h"
 #include "store/mailbox_scanner.h"
 #include "store/mailbox_text.h"
 
@@ -24,6 +25,36 @@ bool EndsWithLineEnd(int fd, qint64 size)
 QString AppendMarker(const QString& path)
 {
     return path + QStringLiteral(".append");
+}
+
+// The separator line for a message text that lacks one: "From " + sender address + " " +
+// Date value, both read from its header block (after any leading empty lines).
+QByteArray SeparatorLineFor(QByteArrayView messageText)
+{
+    LineCursor lines(messageText);
+    QByteArrayView line;
+    qsizetype start = 0;
+    while (lines.Next(&line) && IsHeaderEndLine(line))
+        start = lines.position();
+    const QByteArrayView rest = messageText.sliced(start);
+    const QByteArrayView headers = rest.first(MailboxScanner::HeaderSize(rest));
+    const QString sender = ExtractAddress(QString::fromUtf8(HeaderValue("From:", headers)));
+    return SingleLineBytes("From " + sender.toUtf8() + ' ' + HeaderValue("Date:", headers));
+}
+
+// Calls `emit` with the pieces of the stored text of a message, in order: each line with a
+// CR LF, and a ">" in front of every line after the first that begins with "From ".
+template <typename Emit>
+void ForEachStoredPiece(QByteArrayView messageText, Emit&& emit)
+{
+    LineCursor lines(messageText);
+    QByteArrayView line;
+    for (bool first = true; lines.Next(&line); first = false) {
+        if (!first && line.startsWith("From "))
+            emit(QByteArrayView(">"));
+        emit(line);
+        emit(QByteArrayView("\r\n"));
+    }
 }
 
 }  // namespace
@@ -148,25 +179,17 @@ AppendResult AppendToFile(const QString& path, const QByteArray& bytes, bool kee
 
 QByteArray BuildStoredText(const QByteArray& messageText)
 {
-    QByteArrayList lines = SplitMessageLines(messageText);
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        if (IsSeparatorLine(lines[i]))
-            lines[i].prepend('>');
-    }
-    if (lines.isEmpty() || !IsSeparatorLine(lines.front())) {
-        QByteArrayList headers;
-        QByteArrayList rest = lines;
-        ExtractHeaders(headers, rest);
-        const QString sender = ExtractAddress(QString::fromUtf8(HeaderValue(QByteArrayLiteral("From:"), headers)));
-        const QByteArray date = HeaderValue(QByteArrayLiteral("Date:"), headers);
-        lines.prepend(SingleLineBytes("From " + sender.toUtf8() + ' ' + date));
-    }
-    QByteArray text;
-    text.reserve(messageText.size() + lines.size() + 128);
-    for (const QByteArray& line : lines) {
-        text += line;
-        text += "\r\n";
-    }
+    const QByteArray separator = IsSeparatorLine(messageText) ? QByteArray() : SeparatorLineFor(messageText) + "\r\n";
+    qsizetype size = separator.size();
+    ForEachStoredPiece(messageText, [&size](QByteArrayView piece) { size += piece.size(); });
+    QByteArray text(size, Qt::Uninitialized);
+    char* out = text.data();
+    auto write = [&out](QByteArrayView piece) {
+        std::memcpy(out, piece.data(), static_cast<size_t>(piece.size()));
+        out += piece.size();
+    };
+    write(separator);
+    ForEachStoredPiece(messageText, write);
     return text;
 }
 

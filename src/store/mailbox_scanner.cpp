@@ -1,5 +1,9 @@
 #include "store/mailbox_scanner.h"
 
+#include "app/text_file.h"
+#include "store/mailbox_text.h"
+#include "store/private_headers.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -19,18 +23,21 @@ namespace {
 
 constexpr char kSeparatorNeedle[] = "\nFrom ";
 constexpr size_t kSeparatorNeedleSize = sizeof(kSeparatorNeedle) - 1;
-constexpr char kAttachmentNeedle[] = "\nAttachment Converted:";
+constexpr char kAttachmentNeedle[] = "\nAttachment Converted: \"";
 constexpr size_t kAttachmentNeedleSize = sizeof(kAttachmentNeedle) - 1;
-constexpr qint64 kBufferSize = qint64{2} * MailboxScanner::kMaxInPlace;
+static_assert(std::string_view(kAttachmentNeedle + 1) == kAttachmentLinePrefix);
+constexpr qint64 kBufferSize = MailboxScanner::kMaxHeaderBlock;
+static_assert(kBufferSize >= 2 * MailboxScanner::kMaxInPlace);
 constexpr qint64 kMinBufferSize = qint64{64} << 10;
 
-// A window on the file: bytes [0, size) of the buffer lie at file offset base.
+// A window on the file: bytes [0, size) of the buffer lie at file offset base. The file is
+// read from a descriptor or, with a negative one, from bytes in memory.
 class FileWindow {
 public:
     // The buffer is left uninitialised and no larger than the file needs.
-    FileWindow(int fd, qint64 fileSize)
+    FileWindow(int fd, qint64 fileSize, QByteArrayView memory = {})
         : fd_(fd), capacity_(static_cast<size_t>(std::clamp<qint64>(fileSize + 1, kMinBufferSize, kBufferSize))),
-          buffer_(new char[capacity_])
+          buffer_(new char[capacity_]), memory_(memory)
     {
     }
 
@@ -50,7 +57,7 @@ public:
         base_ += static_cast<qint64>(keepFrom);
         const size_t before = size_;
         while (!eof_ && size_ < capacity_) {
-            const ssize_t got = ::read(fd_, buffer_.get() + size_, capacity_ - size_);
+            const ssize_t got = Read(buffer_.get() + size_, capacity_ - size_);
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0)
@@ -65,9 +72,20 @@ public:
     }
 
 private:
+    ssize_t Read(char* to, size_t count)
+    {
+        if (fd_ >= 0)
+            return ::read(fd_, to, count);
+        const size_t got = std::min(count, static_cast<size_t>(memory_.size()));
+        std::memcpy(to, memory_.data(), got);
+        memory_ = memory_.sliced(static_cast<qsizetype>(got));
+        return static_cast<ssize_t>(got);
+    }
+
     int fd_;
     size_t capacity_;
     std::unique_ptr<char[]> buffer_;
+    QByteArrayView memory_;
     size_t size_ = 0;
     qint64 base_ = 0;
     bool eof_ = false;
@@ -117,14 +135,48 @@ const char* FindMarker(const char* from, const char* to, bool wantAttachment, bo
     return nullptr;
 }
 
-bool IsBlankLine(const char* from, const char* to)
-{
-    for (; from < to; ++from) {
-        if (static_cast<unsigned char>(*from) > ' ')
-            return false;
+// Follows a body line that begins with the converted-attachment prefix to its end, over as
+// many reads as it takes, and tells whether it is a converted-attachment line (see
+// AttachmentLinePath): after trailing white space it ends with the quote that closes a
+// non-empty path.
+class AttachmentLineCheck {
+public:
+    bool active() const { return active_; }
+    void Start()
+    {
+        active_ = true;
+        seen_ = 0;
+        lastText_ = -1;
+        last_ = '\0';
     }
-    return true;
-}
+    // Reads bytes of the line from `from`; gives its line end, or nullptr when `to` comes first.
+    const char* Follow(const char* from, const char* to)
+    {
+        const auto* newline = static_cast<const char*>(std::memchr(from, '\n', static_cast<size_t>(to - from)));
+        const char* stop = newline ? newline : to;
+        for (const char* p = stop; p > from; --p) {
+            if (!IsAsciiSpace(p[-1])) {
+                lastText_ = seen_ + (p - 1 - from);
+                last_ = p[-1];
+                break;
+            }
+        }
+        seen_ += stop - from;
+        return newline;
+    }
+    // Ends the line; true when it was a converted-attachment line.
+    bool Finish()
+    {
+        active_ = false;
+        return last_ == '"' && lastText_ >= 1;
+    }
+
+private:
+    bool active_ = false;
+    qint64 seen_ = 0;      // bytes of the line after the prefix read so far
+    qint64 lastText_ = -1;  // where among them the last byte that is not white space lies
+    char last_ = '\0';
+};
 
 bool StartsWith(const char* from, const char* to, const char* prefix, size_t prefixSize)
 {
@@ -133,7 +185,10 @@ bool StartsWith(const char* from, const char* to, const char* prefix, size_t pre
 
 class Scanner {
 public:
-    Scanner(int fd, qint64 fileSize, const MailboxScanner::Visitor& visit) : window_(fd, fileSize), visit_(visit) {}
+    Scanner(int fd, qint64 fileSize, const MailboxScanner::Visitor& visit, QByteArrayView memory = {})
+        : window_(fd, fileSize, memory), visit_(visit)
+    {
+    }
 
     bool Run()
     {
@@ -186,7 +241,7 @@ private:
             const char* lineEnd = newline ? newline : end;
             const char* line = begin + lineStart;
             if (lineStart != start) {
-                if (IsBlankLine(line, lineEnd)) {
+                if (IsHeaderEndLine(QByteArrayView(line, lineEnd))) {
                     message_.hasBlankLine = lineEnd > line || newline;
                     return lineStart;
                 }
@@ -194,8 +249,6 @@ private:
                     *nextSeparator = lineStart;
                     return lineStart;
                 }
-                if (StartsWith(line, lineEnd, kAttachmentNeedle + 1, kAttachmentNeedleSize - 1))
-                    message_.hasAttachments = true;
             }
             if (!newline || lineStart - start > static_cast<size_t>(MailboxScanner::kMaxHeader))
                 return static_cast<size_t>(lineEnd - begin);
@@ -210,22 +263,35 @@ private:
     std::optional<size_t> FindBodyEnd(size_t from, size_t& start, bool& whole)
     {
         size_t searchFrom = from > 0 ? from - 1 : 0;
+        AttachmentLineCheck candidate;
         for (;;) {
             const char* begin = window_.data();
             const char* end = begin + window_.size();
+            const char* found = nullptr;
             bool attachment = false;
-            const char* found = FindMarker(begin + searchFrom, end, !message_.hasAttachments, &attachment);
+            if (candidate.active()) {
+                found = candidate.Follow(begin + searchFrom, end);
+                if (found) {
+                    message_.hasAttachments = candidate.Finish();
+                    searchFrom = static_cast<size_t>(found - begin);
+                    continue;
+                }
+            } else {
+                found = FindMarker(begin + searchFrom, end, !message_.hasAttachments, &attachment);
+            }
             if (found && !attachment)
                 return static_cast<size_t>(found - begin) + 1;
             if (found) {
-                message_.hasAttachments = true;
-                searchFrom = static_cast<size_t>(found - begin) + 1;
+                candidate.Start();
+                searchFrom = static_cast<size_t>(found - begin) + kAttachmentNeedleSize;
                 continue;
             }
-            if (window_.atEnd())
+            if (window_.atEnd()) {
+                message_.hasAttachments = message_.hasAttachments || (candidate.active() && candidate.Finish());
                 return std::nullopt;
+            }
             const size_t size = window_.size();
-            const size_t searched = size > kAttachmentNeedleSize ? size - kAttachmentNeedleSize : 0;
+            const size_t searched = candidate.active() ? size : size > kAttachmentNeedleSize ? size - kAttachmentNeedleSize : 0;
             whole = whole && size - start <= window_.capacity() / 2;
             const size_t keep = whole ? std::min(start, searched) : searched;
             const bool more = window_.Refill(keep);
@@ -260,6 +326,28 @@ private:
 };
 
 }  // namespace
+
+qsizetype MailboxScanner::HeaderSize(QByteArrayView message)
+{
+    const QByteArrayView seen = message.first(std::min<qsizetype>(message.size(), kMaxHeaderBlock));
+    qsizetype lineStart = 0;
+    for (;;) {
+        const qsizetype newline = seen.indexOf('\n', lineStart);
+        const qsizetype lineEnd = newline < 0 ? seen.size() : newline;
+        const QByteArrayView line = seen.sliced(lineStart, lineEnd - lineStart);
+        if (lineStart > 0 && (IsHeaderEndLine(line) || line.startsWith("From ")))
+            return lineStart;
+        if (newline < 0 || lineStart > kMaxHeader)
+            return lineEnd;
+        lineStart = newline + 1;
+    }
+}
+
+bool MailboxScanner::ScanBytes(QByteArrayView bytes, const Visitor& visit)
+{
+    Scanner scanner(-1, bytes.size(), visit, bytes);
+    return scanner.Run();
+}
 
 bool MailboxScanner::Scan(const QString& path, const Visitor& visit, QString* error)
 {

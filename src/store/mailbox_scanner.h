@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -16,7 +17,7 @@ struct ScannedMessage {
     QByteArrayView bytes; // the whole message in the read buffer, valid during the visit;
                           // empty when it was too large to be held there
     bool hasBlankLine = false;    // the header block ends with a blank line
-    bool hasAttachments = false;  // some line begins "Attachment Converted:"
+    bool hasAttachments = false;  // some body line is a converted-attachment line
 };
 
 // Walks a mailbox file message by message with large buffered reads: separator lines are
@@ -31,8 +32,19 @@ public:
     // False with a reason when the file cannot be read; a missing file is such a failure.
     static bool Scan(const QString& path, const Visitor& visit, QString* error = nullptr);
 
+    // The same over mailbox bytes in memory.
+    static bool ScanBytes(QByteArrayView bytes, const Visitor& visit);
+
+    // The size of the header block at the start of a message (separator line first), as the
+    // scan takes it and so as every reader of the store does: up to the first line that ends
+    // a header block (IsHeaderEndLine) or the next separator line. A block that grows past
+    // kMaxHeader ends with the line that crosses it (without its line end), and none is
+    // longer than kMaxHeaderBlock; the lines after it are taken for the body.
+    static qsizetype HeaderSize(QByteArrayView message);
+
     // Header blocks longer than this are cut; the scan itself goes on correctly.
     static constexpr qsizetype kMaxHeader = 1 << 20;
+    static constexpr qsizetype kMaxHeaderBlock = qsizetype{4} << 20;
     // Messages up to this size are always seen whole in ScannedMessage::bytes; larger ones
     // may be too.
     static constexpr qint64 kMaxInPlace = qint64{2} << 20;

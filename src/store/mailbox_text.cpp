@@ -1,6 +1,11 @@
 #include "store/mailbox_text.h"
 
+#include "app/text_file.h"
+#include "store/mailbox_scanner.h"
+#include "store/private_headers.h"
+
 #include <algorithm>
+#include <cstring>
 
 namespace kiv {
 namespace {
@@ -19,14 +24,41 @@ bool StartsWithNoCase(const Text& line, const Text& prefix)
     return line.size() >= prefix.size() && line.left(prefix.size()).toLower() == prefix.toLower();
 }
 
+template <typename Text>
+bool IsContinuationLine(const Text& line)
+{
+    return !line.isEmpty() && (line.front() == ' ' || line.front() == '\t');
+}
+
+// The line that ends a header block, for lines of bytes and of text alike.
+bool IsEndLine(const QByteArray& line)
+{
+    return IsHeaderEndLine(line);
+}
+
+bool IsEndLine(const QString& line)
+{
+    return std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c.unicode() <= u' '; });
+}
+
 template <typename Text, typename List>
 Text HeaderValueOf(const Text& name, const List& lines)
 {
     Text value;
+    Text field;
+    auto take = [&] {
+        if (StartsWithNoCase(field, name))
+            value = field.mid(name.size()).trimmed();
+    };
     for (const Text& line : lines) {
-        if (StartsWithNoCase(line, name))
-            value = line.mid(name.size()).trimmed();
+        if (!field.isEmpty() && IsContinuationLine(line)) {
+            field += line;
+            continue;
+        }
+        take();
+        field = line;
     }
+    take();
     return value;
 }
 
@@ -40,7 +72,7 @@ template <typename Text, typename List>
 qsizetype FirstNonBlank(const List& lines)
 {
     qsizetype i = 0;
-    while (i < lines.size() && lines[i].trimmed().isEmpty())
+    while (i < lines.size() && IsEndLine(lines[i]))
         ++i;
     return i;
 }
@@ -64,7 +96,7 @@ bool ChangeHeader(const Text& name, const Text& value, List& lines, QString* err
     line += value;
     bool replaced = false;
     qsizetype i = start;
-    for (; i < lines.size() && !lines[i].trimmed().isEmpty(); ++i) {
+    for (; i < lines.size() && !IsEndLine(lines[i]); ++i) {
         if (StartsWithNoCase(lines[i], name)) {
             lines[i] = line;
             replaced = true;
@@ -87,6 +119,94 @@ QString HeaderValue(const QString& name, const QStringList& lines)
     return HeaderValueOf(name, lines);
 }
 
+QByteArray HeaderValue(QByteArrayView name, QByteArrayView headerBlock)
+{
+    QByteArray value;
+    HeaderFieldReader fields(headerBlock);
+    QByteArrayView field;
+    while (fields.Next(&field)) {
+        if (HasPrefixNoCase(field, name))
+            value = field.sliced(name.size()).trimmed().toByteArray();
+    }
+    return value;
+}
+
+bool LineCursor::Next(QByteArrayView* line)
+{
+    if (pos_ >= text_.size())
+        return false;
+    const char* start = text_.data() + pos_;
+    const auto rest = static_cast<size_t>(text_.size() - pos_);
+    const auto* newline = static_cast<const char*>(std::memchr(start, '\n', rest));
+    const char* end = newline ? newline : start + rest;
+    const char* stop = end > start && end[-1] == '\r' ? end - 1 : end;
+    *line = QByteArrayView(start, stop - start);
+    pos_ = newline ? newline - text_.data() + 1 : text_.size();
+    return true;
+}
+
+bool HeaderFieldReader::ReadLine()
+{
+    lineStart_ = lines_.position();
+    hasLine_ = lines_.Next(&line_) && !IsHeaderEndLine(line_);
+    return hasLine_;
+}
+
+bool HeaderFieldReader::Advance(bool join)
+{
+    if (!started_) {
+        started_ = true;
+        ReadLine();
+    }
+    if (!hasLine_)
+        return false;
+    fieldStart_ = lineStart_;
+    const QByteArrayView first = line_;
+    bool folded = false;
+    while (ReadLine() && IsContinuationLine(line_)) {
+        if (join && !folded) {
+            joined_.resize(0);  // keeps its capacity for the next folded field
+            joined_ += first;
+        }
+        if (join)
+            joined_ += line_;
+        folded = true;
+    }
+    fieldEnd_ = lineStart_;
+    fieldFolded_ = folded;
+    first_ = first;
+    return true;
+}
+
+bool HeaderFieldReader::Next(QByteArrayView* field)
+{
+    if (!Advance(true))
+        return false;
+    *field = fieldFolded_ ? QByteArrayView(joined_) : first_;
+    return true;
+}
+
+bool HeaderFieldReader::NextRaw(QByteArrayView* raw)
+{
+    if (!Advance(false))
+        return false;
+    *raw = this->raw();
+    return true;
+}
+
+std::optional<QByteArrayView> AttachmentLinePath(QByteArrayView line)
+{
+    const QByteArrayView prefix(kAttachmentLinePrefix.data(), static_cast<qsizetype>(kAttachmentLinePrefix.size()));
+    if (!line.startsWith(prefix))
+        return std::nullopt;
+    qsizetype end = line.size();
+    while (end > prefix.size() && IsAsciiSpace(line[end - 1]))
+        --end;
+    if (end < prefix.size() + 2 || line[end - 1] != '"')
+        return std::nullopt;
+    return line.sliced(prefix.size(), end - 1 - prefix.size());
+}
+
 bool ChangeSingleHeader(const QByteArray& name, const QByteArray& value, QByteArrayList& lines, QString* error)
 {
     return ChangeHeader(name, value, lines, error);
@@ -99,7 +219,7 @@ bool ChangeSingleHeader(const QString& name, const QString& value, QStringList& 
 
 bool RemoveFirstHeader(const QByteArray& name, QByteArrayList& lines)
 {
-    for (qsizetype i = FirstNonBlank<QByteArray>(lines); i < lines.size() && !lines[i].trimmed().isEmpty(); ++i) {
+    for (qsizetype i = FirstNonBlank<QByteArray>(lines); i < lines.size() && !IsEndLine(lines[i]); ++i) {
         if (StartsWithNoCase(lines[i], name)) {
             lines.removeAt(i);
             return true;
@@ -113,8 +233,13 @@ void ExtractHeaders(QByteArrayList& headers, QByteArrayList& lines)
     headers.clear();
     qsizetype end = FirstNonBlank<QByteArray>(lines);
     const qsizetype start = end;
-    while (end < lines.size() && !lines[end].trimmed().isEmpty())
-        ++end;
+    // As the mailbox scanner does, the first line that starts past its header limit is the last.
+    qsizetype lineStart = 0;
+    for (qsizetype offset = 0; end < lines.size() && !IsEndLine(lines[end]) && lineStart <= MailboxScanner::kMaxHeader;
+         ++end) {
+        lineStart = offset;
+        offset += lines[end].size() + 2;
+    }
     headers = lines.mid(start, end - start);
     lines = lines.mid(end);
 }

@@ -5,6 +5,7 @@
 #include "store/deletion_list.h"
 #include "store/mailbox_counts.h"
 #include "store/mailbox_file.h"
+#include "store/mailbox_scanner.h"
 #include "store/mailbox_text.h"
 #include "store/private_headers.h"
 #include "store/recovery.h"
@@ -25,30 +26,39 @@ QList<int> SortedRows(QList<int> rows, size_t count)
     return rows;
 }
 
-qsizetype HeaderBlockEnd(const QByteArrayList& lines)
-{
-    qsizetype i = 1;
-    while (i < lines.size() && !lines[i].trimmed().isEmpty())
-        ++i;
-    return i;
-}
-
-// The message text with its status and marking taken from the index entry.
+// The message text with its status and marking taken from the index entry: the first
+// "X-Mark:" and "Status:" fields of its header block make way for the entry's, which go at
+// the end of the block.
 QByteArray WithIndexState(const QByteArray& bytes, const IndexItem& item)
 {
-    QByteArrayList lines = SplitMessageLines(bytes);
+    qsizetype headerSize = MailboxScanner::HeaderSize(bytes);
+    if (headerSize > 0 && headerSize < bytes.size() && bytes[headerSize - 1] != '\n')
+        ++headerSize;  // a block cut at its size limit: keep the line end of its last line
+    const QByteArrayView header = QByteArrayView(bytes).first(headerSize);
     const QByteArray status = ToBytes(kStatusHeader);
-    RemoveFirstHeader(ToBytes(kMarkHeader), lines);
-    QByteArrayList headers = lines.mid(0, HeaderBlockEnd(lines));
-    const QString oldLetters = QString::fromLatin1(HeaderValue(status, headers));
-    RemoveFirstHeader(status, lines);
-    qsizetype end = HeaderBlockEnd(lines);
-    lines.insert(end++, status + ' ' + ImageToStatus(item.icon, oldLetters).toLatin1());
-    if (item.mark != 0)
-        lines.insert(end, ToBytes(kMarkHeader) + ' ' + QByteArray::number(item.mark));
+    const QByteArray mark = ToBytes(kMarkHeader);
+    const QString oldLetters = QString::fromLatin1(HeaderValue(status, header));
     QByteArray text;
-    for (const QByteArray& line : lines)
-        text += line + "\r\n";
+    text.reserve(bytes.size() + 64);
+    bool statusDropped = false;
+    bool markDropped = false;
+    HeaderFieldReader fields(header);
+    QByteArrayView field;
+    while (fields.Next(&field)) {
+        if (!statusDropped && HasPrefixNoCase(field, status))
+            statusDropped = true;
+        else if (!markDropped && HasPrefixNoCase(field, mark))
+            markDropped = true;
+        else
+            text += fields.raw();
+    }
+    text += header.sliced(fields.position());
+    if (!text.endsWith('\n'))
+        text += "\r\n";
+    text += status + ' ' + ImageToStatus(item.icon, oldLetters).toLatin1() + "\r\n";
+    if (item.mark != 0)
+        text += mark + ' ' + QByteArray::number(item.mark) + "\r\n";
+    text += QByteArrayView(bytes).sliced(headerSize);
     return text;
 }
 
@@ -61,20 +71,21 @@ bool LiesUnder(const QString& path, const QString& folder)
     return !canonicalFolder.isEmpty() && canonicalPath.startsWith(canonicalFolder + u'/');
 }
 
+// The files named by the converted-attachment lines of a stored message's body; none for a
+// queued message, a draft, or a message without status letters.
 QStringList AttachmentPaths(const QByteArray& bytes)
 {
-    QByteArrayList lines = SplitMessageLines(bytes);
-    QByteArrayList headers;
-    ExtractHeaders(headers, lines);
-    const QString letters = QString::fromLatin1(HeaderValue(ToBytes(kStatusHeader), headers));
+    const qsizetype headerSize = MailboxScanner::HeaderSize(bytes);
+    const QString letters =
+        QString::fromLatin1(HeaderValue(ToBytes(kStatusHeader), QByteArrayView(bytes).first(headerSize)));
     if (letters.isEmpty() || HasStatusLetter(letters, status::kDraft) || HasStatusLetter(letters, status::kQueued))
         return {};
     QStringList paths;
-    const QByteArray prefix = ToBytes(kAttachmentLinePrefix);
-    for (const QByteArray& line : lines) {
-        const QByteArray trimmed = line.trimmed();
-        if (trimmed.startsWith(prefix) && trimmed.size() > prefix.size() + 1)
-            paths.append(QString::fromUtf8(trimmed.mid(prefix.size()).chopped(1)));
+    LineCursor lines(QByteArrayView(bytes).sliced(headerSize));
+    QByteArrayView line;
+    while (lines.Next(&line)) {
+        if (const std::optional<QByteArrayView> path = AttachmentLinePath(line))
+            paths.append(QString::fromUtf8(*path));
     }
     return paths;
 }

@@ -21,10 +21,9 @@ inline constexpr std::string_view kRealToHeader = "X-Real-To:";
 inline constexpr std::string_view kFoundHeader = "X-Found:";
 inline constexpr std::string_view kUidlHeader = "X-UIDL";
 
-// A converted attachment is one body line: this prefix, the file's full path, a closing quote.
+// A converted attachment is one body line: this prefix at its first byte, the file's full
+// path, a closing quote (see AttachmentLinePath).
 inline constexpr std::string_view kAttachmentLinePrefix = "Attachment Converted: \"";
-// Index building only tests for this shorter start.
-inline constexpr std::string_view kAttachmentLineStart = "Attachment Converted:";
 
 // The separator of messages whose sender is unknown, and of the encrypted wrapper.
 inline constexpr std::string_view kUnknownSender = "From ???@???";

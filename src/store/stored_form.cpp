@@ -1,6 +1,7 @@
 #include "store/stored_form.h"
 
 #include "store/mailbox_file.h"
+#include "store/mailbox_scanner.h"
 #include "store/mailbox_text.h"
 #include "store/private_headers.h"
 
@@ -20,13 +21,22 @@ QByteArray JoinCrLf(const QByteArrayList& lines)
     return text;
 }
 
-QByteArray Wrapper(const QByteArrayList& headerLines, const QByteArray& body)
+// The body of a stored text whose header block is `headerSize` bytes: what follows the line
+// that ends the block, trimmed.
+QByteArrayView BodyOf(QByteArrayView stored, qsizetype headerSize)
+{
+    const qsizetype endLine = stored.indexOf('\n', headerSize);
+    return endLine < 0 ? QByteArrayView() : stored.sliced(endLine + 1).trimmed();
+}
+
+QByteArray Wrapper(const QByteArrayList& headerLines, QByteArrayView body)
 {
     QByteArrayList lines{ToBytes(kUnknownSender)};
     lines += headerLines;
     lines += QByteArray("Status: X");
     lines += QByteArray();
-    QByteArray text = JoinCrLf(lines) + body;
+    QByteArray text = JoinCrLf(lines);
+    text += body;
     if (!text.endsWith("\r\n"))
         text += "\r\n";
     return text;
@@ -38,22 +48,20 @@ StoredForm MakeStoredForm(const QByteArray& messageText, const QString& mailerNa
                           bool useAccountPassword)
 {
     StoredForm form;
-    QByteArrayList lines = SplitMessageLines(messageText);
-    QByteArrayList headers;
-    ExtractHeaders(headers, lines);
+    const QByteArray stored = BuildStoredText(messageText);
+    // The header block as every reader of the mailbox will take it.
+    const QByteArrayView headers = QByteArrayView(stored).first(MailboxScanner::HeaderSize(stored));
     const QString letters = QString::fromLatin1(HeaderValue(Header(kStatusHeader), headers));
     form.unread = HasStatusLetter(letters, status::kUnread);
-    const QByteArray stored = BuildStoredText(messageText);
     if (!HasStatusLetter(letters, status::kEncrypted)) {
         form.bytes = stored;
         form.ok = true;
         return form;
     }
-    const QByteArray date = "Date: " + SingleLineBytes(HeaderValue(QByteArrayLiteral("Date:"), headers));
+    const QByteArray date = "Date: " + SingleLineBytes(HeaderValue("Date:", headers));
     const QByteArray encryptedBy = SingleLineBytes(HeaderValue(Header(kEncryptedByHeader), headers));
     if (encryptedBy.toLower().contains(kProductTag.data())) {
-        QByteArrayList body = lines.mid(1);
-        form.bytes = Wrapper({Header(kEncryptedByHeader) + ' ' + encryptedBy, date}, JoinCrLf(body).trimmed());
+        form.bytes = Wrapper({Header(kEncryptedByHeader) + ' ' + encryptedBy, date}, BodyOf(stored, headers.size()));
         form.ok = true;
         return form;
     }

@@ -243,3 +243,17 @@ TEST_F(StoreTest, ErrorsInAReadOnlyFolderSayWhatFailedAndWhere)
         EXPECT_EQ(list.out.count('\n'), 1);
     }
 }
+
+// The old encoder put the encoded words of a long subject on a continuation line.
+TEST_F(StoreTest, ToolListsFoldedSubjectsDecoded)
+{
+    const QString mbx = Box("Box").mbx();
+    const QByteArray folded = "From: Ann <ann@example.org>\r\n"
+                              "Subject:\r\n =?UTF-8?Q?Gr=C3=BC=C3=9Fe_aus_M=C3=BCnchen_-_Besprechung_am_Montag?=\r\n"
+                              "Status: U\r\n\r\nbody\r\n";
+    ASSERT_EQ(Tool({"mbox", "append", mbx}, folded).code, 0);
+    const QByteArrayList fields = Tool({"mbox", "list", mbx}).out.trimmed().split('\t');
+    ASSERT_EQ(fields.size(), 6);
+    EXPECT_EQ(QString::fromUtf8(fields[5]), QStringLiteral("Grüße aus München - Besprechung am Montag"));
+    EXPECT_EQ(fields[3], "U");
+}

@@ -46,7 +46,7 @@ bool RequireFile(const Target& target, QTextStream& err)
 
 QString FieldOf(const QByteArray& header, const char* name, const HeaderDecoder& decoder)
 {
-    return SingleLineText(decoder.decodeText(HeaderValue(QByteArray(name), SplitMessageLines(header))));
+    return SingleLineText(decoder.decodeText(HeaderValue(name, QByteArrayView(header))));
 }
 
 int List(const Target& target, QTextStream& out, QTextStream& err)
@@ -92,7 +92,7 @@ int Append(const Target& target, QTextStream& out, QTextStream& err)
         return 1;
     }
     const QByteArray text = input.readAll();
-    if (text.trimmed().isEmpty()) {
+    if (QByteArrayView(text).trimmed().isEmpty()) {
         err << "kivmail-tool: no message on stdin\n";
         return 1;
     }
