@@ -1,6 +1,6 @@
 #include "app/app_paths.h"
 
-#include "app/paths.h"
+#include "common/paths.h"
 #include "app/settings.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "app/command_line.h"
 
-#include "app/paths.h"
+#include "common/paths.h"
 
 #include <QDir>
 #include <QStandardPaths>

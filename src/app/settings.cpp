@@ -1,8 +1,8 @@
 #include "app/settings.h"
 
-#include "app/ini_file.h"
+#include "common/ini_file.h"
 #include "app/settings_keys.h"
-#include "app/text_file.h"
+#include "common/text_file.h"
 #include "crypt/password_verifier.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "app/command_line.h"
 #include "app/debug_trace.h"
 #include "app/start_up_host.h"
-#include "app/text_file.h"
+#include "common/text_file.h"
 #include "crypt/password_verifier.h"
 #include "platform/default_mail_program.h"
 

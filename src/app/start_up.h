@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/app_paths.h"
-#include "app/date_time_text.h"
-#include "app/ini_file.h"
+#include "common/date_time_text.h"
+#include "common/ini_file.h"
 #include "app/settings.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "app/window_layout.h"
 
-#include "app/ini_file.h"
+#include "common/ini_file.h"
 
 #include <algorithm>
 #include <numeric>

@@ -1,6 +1,6 @@
 #include "crypt/password_scramble.h"
 
-#include "app/text_file.h"
+#include "common/text_file.h"
 
 namespace kiv {
 namespace {

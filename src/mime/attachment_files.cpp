@@ -2,7 +2,7 @@
 
 #include "mime/mime_errors.h"
 
-#include "app/text_file.h"
+#include "common/text_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "mime/charset.h"
 
-#include "app/text_file.h"
+#include "common/text_file.h"
 
 #include <QStringDecoder>
 

@@ -3,8 +3,8 @@
 #include "mime/charset.h"
 #include "mime/text_to_html.h"
 
-#include "app/paths.h"
-#include "app/text_file.h"
+#include "common/paths.h"
+#include "common/text_file.h"
 
 #include <QDir>
 #include <QFileInfo>

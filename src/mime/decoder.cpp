@@ -5,7 +5,7 @@
 #include "mime/line_reader.h"
 #include "mime/mime_errors.h"
 
-#include "app/text_file.h"
+#include "common/text_file.h"
 
 #include <cstring>
 

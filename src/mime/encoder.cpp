@@ -4,7 +4,7 @@
 #include "mime/codecs.h"
 #include "mime/transfer_encoding.h"
 
-#include "app/text_file.h"
+#include "common/text_file.h"
 
 namespace kiv {
 

@@ -1,6 +1,6 @@
 #include "platform/default_mail_program_xdg.h"
 
-#include "app/text_file.h"
+#include "common/text_file.h"
 
 #include <QDir>
 #include <QProcess>

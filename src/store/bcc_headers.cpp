@@ -1,6 +1,6 @@
 #include "store/bcc_headers.h"
 
-#include "app/comma_text.h"
+#include "common/comma_text.h"
 #include "mime/header_routines.h"
 #include "mime/message.h"
 

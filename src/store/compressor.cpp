@@ -1,6 +1,6 @@
 #include "store/compressor.h"
 
-#include "app/file_writes.h"
+#include "common/file_writes.h"
 #include "store/deletion_list.h"
 #include "store/io_hint_thread.h"
 #include "store/kept_header.h"

@@ -1,6 +1,6 @@
 #include "store/deletion_list.h"
 
-#include "app/text_file.h"
+#include "common/text_file.h"
 #include "store/mailbox_file.h"
 
 namespace kiv {

@@ -1,7 +1,7 @@
 #include "store/index_item.h"
 
-#include "app/comma_text.h"
-#include "app/text_file.h"
+#include "common/comma_text.h"
+#include "common/text_file.h"
 #include "mime/header_routines.h"
 #include "store/mailbox_text.h"
 #include "store/private_headers.h"

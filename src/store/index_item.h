@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/date_time_text.h"
+#include "common/date_time_text.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,7 +1,7 @@
 #include "store/index_line.h"
 
-#include "app/comma_text.h"
-#include "app/text_file.h"
+#include "common/comma_text.h"
+#include "common/text_file.h"
 #include "store/comma_fields.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/date_time_text.h"
+#include "common/date_time_text.h"
 #include "store/index_file.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "store/mail_store.h"
 
-#include "app/text_file.h"
+#include "common/text_file.h"
 #include "store/index_line.h"
 #include "store/mailbox_counts.h"
 #include "store/mailbox_file.h"

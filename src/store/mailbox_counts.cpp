@@ -1,7 +1,7 @@
 #include "store/mailbox_counts.h"
 
-#include "app/comma_text.h"
-#include "app/text_file.h"
+#include "common/comma_text.h"
+#include "common/text_file.h"
 #include "store/mailbox_file.h"
 #include "store/mailbox_state.h"
 

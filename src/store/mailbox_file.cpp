@@ -1,7 +1,7 @@
 #include "store/mailbox_file.h"
 
-#include "app/file_writes.h"
-#include "app/text_file.h"
+#include "common/file_writes.h"
+#include "common/text_file.h"
 #include "store/mailbox_scanner.h"
 #include "store/mailbox_text.h"
 

@@ -1,6 +1,6 @@
 #include "store/mailbox_location.h"
 
-#include "app/paths.h"
+#include "common/paths.h"
 
 #include <QDir>
 #include <QFileInfo>

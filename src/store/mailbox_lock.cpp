@@ -1,6 +1,6 @@
 #include "store/mailbox_lock.h"
 
-#include "app/file_writes.h"
+#include "common/file_writes.h"
 
 #include <QFile>
 #include <QHash>

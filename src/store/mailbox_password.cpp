@@ -1,7 +1,7 @@
 #include "store/mailbox_password.h"
 
-#include "app/ini_file.h"
-#include "app/text_file.h"
+#include "common/ini_file.h"
+#include "common/text_file.h"
 #include "crypt/password_verifier.h"
 
 namespace kiv {

@@ -1,6 +1,6 @@
 #include "store/mailbox_scanner.h"
 
-#include "app/text_file.h"
+#include "common/text_file.h"
 #include "store/mailbox_text.h"
 #include "store/private_headers.h"
 

@@ -1,6 +1,6 @@
 #include "store/mailbox_state.h"
 
-#include "app/ini_file.h"
+#include "common/ini_file.h"
 
 namespace kiv {
 namespace {

@@ -1,7 +1,7 @@
 // The operations on the selected messages of the open mailbox.
 #include "store/mail_store.h"
 
-#include "app/text_file.h"
+#include "common/text_file.h"
 #include "store/deletion_list.h"
 #include "store/mailbox_counts.h"
 #include "store/mailbox_file.h"

@@ -1,6 +1,6 @@
 #include "store/output_file.h"
 
-#include "app/file_writes.h"
+#include "common/file_writes.h"
 #include "store/io_hint_thread.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "store/recovery.h"
 
-#include "app/atomic_file.h"
+#include "common/atomic_file.h"
 #include "store/compressor.h"
 #include "store/mailbox_file.h"
 #include "store/mailbox_state.h"

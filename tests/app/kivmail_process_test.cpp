@@ -1,5 +1,5 @@
 // Runs the built program as a user would, each test in its own data root and desktop settings.
-#include "app/ini_file.h"
+#include "common/ini_file.h"
 #include "app/settings.h"
 #include "app/settings_keys.h"
 #include "crypt/password_verifier.h"

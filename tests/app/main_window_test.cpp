@@ -2,7 +2,7 @@
 #include "app/fake_mail_program.h"
 #include "app/gui/main_window.h"
 #include "app/gui/start_up_dialogs.h"
-#include "app/ini_file.h"
+#include "common/ini_file.h"
 #include "app/start_up.h"
 #include "crypt/password_verifier.h"
 #include "test_support.h"

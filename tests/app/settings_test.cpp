@@ -1,7 +1,7 @@
-#include "app/ini_file.h"
+#include "common/ini_file.h"
 #include "app/settings.h"
 #include "app/settings_keys.h"
-#include "app/text_file.h"
+#include "common/text_file.h"
 #include "crypt/password_verifier.h"
 
 #include <QFile>

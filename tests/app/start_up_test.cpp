@@ -1,6 +1,6 @@
 #include "app/debug_trace.h"
 #include "app/fake_mail_program.h"
-#include "app/ini_file.h"
+#include "common/ini_file.h"
 #include "app/settings.h"
 #include "app/start_up.h"
 #include "app/start_up_host.h"

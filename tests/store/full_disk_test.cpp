@@ -1,7 +1,7 @@
 // Writes of the store on a full disk, on a real small tmpfs and through an injected write
 // failure: each operation either completes or leaves every file as it was and says why.
-#include "app/file_writes.h"
-#include "app/ini_file.h"
+#include "common/file_writes.h"
+#include "common/ini_file.h"
 #include "store/deletion_list.h"
 #include "store/mailbox_password.h"
 #include "store/recovery.h"

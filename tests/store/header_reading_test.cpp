@@ -1,6 +1,6 @@
 // How the store reads header blocks and converted-attachment lines: folded fields, the line
 // that ends a header block, and the lines that name attachment files.
-#include "app/text_file.h"
+#include "common/text_file.h"
 #include "store/compressor.h"
 #include "store/index_file.h"
 #include "store/index_line.h"

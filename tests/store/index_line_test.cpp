@@ -1,4 +1,4 @@
-#include "app/comma_text.h"
+#include "common/comma_text.h"
 #include "store/comma_fields.h"
 #include "store/index_line.h"
 

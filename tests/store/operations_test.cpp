@@ -1,5 +1,5 @@
-#include "app/ini_file.h"
-#include "app/text_file.h"
+#include "common/ini_file.h"
+#include "common/text_file.h"
 #include "crypt/password_scramble.h"
 #include "store/compressor.h"
 #include "store/deletion_list.h"

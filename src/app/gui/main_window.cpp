@@ -1,7 +1,7 @@
 #include "app/gui/main_window.h"
 
 #include "app/gui/start_up_dialogs.h"
-#include "app/ini_file.h"
+#include "common/ini_file.h"
 #include "app/settings.h"
 #include "app/start_up.h"
 #include "app/window_layout.h"

@@ -1,6 +1,6 @@
 // kivmail-tool: the mail store and message library from the command line, for people who
 // script their mail and for the benchmarks.
-#include "app/tool/tool_command.h"
+#include "common/tool_command.h"
 #include "mime/tool/mime_tool.h"
 #include "store/tool/mbox_tool.h"
 

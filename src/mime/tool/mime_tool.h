@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/tool/tool_command.h"
+#include "common/tool_command.h"
 
 namespace kiv {
 

@@ -1,6 +1,6 @@
-#include "app/ini_file.h"
+#include "common/ini_file.h"
 
-#include "app/text_file.h"
+#include "common/text_file.h"
 
 namespace kiv {
 namespace {

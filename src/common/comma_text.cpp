@@ -1,4 +1,4 @@
-#include "app/comma_text.h"
+#include "common/comma_text.h"
 
 namespace kiv {
 namespace {

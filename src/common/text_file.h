@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/atomic_file.h"
+#include "common/atomic_file.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,4 +1,4 @@
-#include "app/file_writes.h"
+#include "common/file_writes.h"
 
 #include <QFile>
 

@@ -1,5 +1,5 @@
-#include "app/atomic_file.h"
-#include "app/file_writes.h"
+#include "common/atomic_file.h"
+#include "common/file_writes.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "app/atomic_file.h"
+#include "common/atomic_file.h"
 
-#include "app/file_writes.h"
+#include "common/file_writes.h"
 
 #include <QDir>
 #include <QDirIterator>
