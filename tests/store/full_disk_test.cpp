@@ -185,8 +185,9 @@ TEST_P(FullDiskTest, EveryWriteCompletesOrLeavesAllFilesAsTheyWere)
             if (!outcome.ok) {
                 ++failures;
                 for (const auto& [name, bytes] : before) {
-                    if (name != QLatin1String(operation.mayBeReplaced))
+                    if (name != QLatin1String(operation.mayBeReplaced)) {
                         EXPECT_TRUE(after.count(name) && after.at(name) == bytes) << where << ": " << name.toStdString();
+                    }
                 }
                 EXPECT_EQ(after.size(), before.size()) << where << ": files were added";
                 const QStringList names = operation.errorNames(box);
