@@ -213,8 +213,9 @@ TEST(DecoderTest, HeaderBlocksEndAtControlLinesAndAreCapped)
     };
     for (const Case& c : cases) {
         const Decoded d(c.raw);
-        if (!c.headers.isEmpty())
+        if (!c.headers.isEmpty()) {
             EXPECT_EQ(d.message.Headers, c.headers);
+        }
         qsizetype bytes = 0;
         for (const QString& line : d.message.Headers)
             bytes += line.size() + 2;

@@ -222,8 +222,9 @@ TEST_F(StoreTest, ErrorsInAReadOnlyFolderSayWhatFailedAndWhere)
         const QDir folder(disk.path());
         const QString mbx = folder.filePath("box.mbx");
         ASSERT_EQ(Tool({"mbox", "append", mbx}, Message("one")).code, 0);
-        if (!lockFileThere)
+        if (!lockFileThere) {
             ASSERT_TRUE(QFile::remove(folder.filePath("box.lock")));
+        }
         ASSERT_TRUE(disk.MakeReadOnly());
         // Without a lock file the lock is what fails first; with one, the write itself.
         const struct {
