@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 namespace kiv {
 
@@ -39,6 +40,10 @@ public:
     // Ends of the runs started at start-up (check, send).
     void CheckRunEnded();
     void SendRunEnded();
+    // For the mail runs: the send that a check's end starts takes a pending send-on-start,
+    // and a task stopped by the user keeps the program open.
+    bool TakeSendOnStart() { return std::exchange(sendOnStart_, false); }
+    void CancelQuitWhenDone() { quitWhenDone_ = false; }
 
     const Settings& settings() const { return settings_; }
     Settings& settings() { return settings_; }
