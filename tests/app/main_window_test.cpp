@@ -1,3 +1,4 @@
+#include "app/answer_dialog.h"
 #include "app/debug_trace.h"
 #include "app/fake_mail_program.h"
 #include "app/gui/main_window.h"
@@ -22,20 +23,9 @@
 #include <gtest/gtest.h>
 
 using namespace kiv;
+using test::AnswerNextDialog;
 
 namespace {
-
-// Answers the next modal dialog as soon as it shows.
-template <typename Dialog, typename Answer>
-void AnswerNextDialog(Answer answer)
-{
-    QTimer::singleShot(10, [answer] {
-        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget()))
-            answer(dialog);
-        else
-            AnswerNextDialog<Dialog>(answer);
-    });
-}
 
 void TypePassword(const QString& password)
 {
