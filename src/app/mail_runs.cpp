@@ -147,7 +147,7 @@ void MailRuns::GoOnline()
 {
     checkTimer_.stop();
     window_.SetBusyLook(true);
-    window_.SetRunProgress(tasks_.OverallProgress(), true);
+    window_.SetRunProgress(0, true);
     logWindowWasVisible_ = window_.ActivityWindowVisible();
     if (settings_.program.errorsWhileOnline)
         window_.ShowActivityWindow(true);

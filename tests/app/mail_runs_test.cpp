@@ -369,3 +369,22 @@ TEST_F(MailRunsTest, DialUpAroundACheck)
         dialUp = SystemDialUp();
     }
 }
+
+// The status bar shows the status of the only task, and the run's progress with its text.
+TEST_F(MailRunsTest, StatusBarFollowsTheTasks)
+{
+    Make();
+    ASSERT_TRUE(runs->CheckMail({"home"}, CheckMode::User));
+    TaskList& tasks = runs->tasks();
+    tasks.UpdateTask(0, "Checking home", 40, "1 of 2 (from Ann)");
+    EXPECT_EQ(window.calls.filter("task status").last(), "task status 1 of 2 (from Ann)");
+    EXPECT_EQ(window.calls.filter("progress").last(), "progress 40 1");
+    const int send = tasks.AddTask("Sending queued messages");
+    EXPECT_EQ(window.calls.filter("task status").last(), "task status ");
+    EXPECT_EQ(window.calls.filter("progress").last(), "progress 40 1");  // never backwards
+    tasks.FinishTask(0);
+    EXPECT_EQ(window.calls.filter("task status").last(), "task status Starting...");
+    tasks.FinishTask(send);
+    EXPECT_EQ(window.calls.filter("task status").last(), "task status ");
+    EXPECT_EQ(window.calls.filter("progress").last(), "progress 0 0");
+}
