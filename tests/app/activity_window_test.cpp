@@ -83,6 +83,7 @@ TEST_F(ActivityWindowTest, LogViewFollowsNoLinkAndLoadsNothing)
     const QUrl localUrl = QUrl::fromLocalFile(local);
     log.AppendRunLog({"<li>Server said &lt;b&gt;hi&lt;/b&gt;<br>", "<a href=\"kivmcommand:exit\">exit</a>",
                       "<img src=\"" + localUrl.toString() + "\"><img src=\"http://127.0.0.1:9/x.png\">"});
+    window.ShowLogPage();
     LogBrowser* view = window.logView();
     EXPECT_TRUE(view->toPlainText().contains("Server said <b>hi</b>"));
     EXPECT_FALSE(view->openLinks());
@@ -96,6 +97,18 @@ TEST_F(ActivityWindowTest, LogViewFollowsNoLinkAndLoadsNothing)
     // What the overrides prevent: a plain browser and its document load the local image.
     EXPECT_TRUE(plain.loadResource(QTextDocument::ImageResource, localUrl).isValid());
     EXPECT_TRUE(plain.document()->resource(QTextDocument::ImageResource, localUrl).isValid());
+}
+
+// The log is laid out again only while the window is shown.
+TEST_F(ActivityWindowTest, LogViewTakesUpChangesWhileShown)
+{
+    log.AppendRunLog({"<li>while hidden<br>"});
+    EXPECT_FALSE(window.logView()->toPlainText().contains("while hidden"));
+    window.show();
+    EXPECT_TRUE(window.logView()->toPlainText().contains("while hidden"));
+    log.AppendRunLog({"<li>while shown<br>"});
+    QApplication::processEvents();
+    EXPECT_TRUE(window.logView()->toPlainText().contains("while shown"));
 }
 
 TEST_F(ActivityWindowTest, SaveWritesTheChosenFile)

@@ -18,6 +18,7 @@
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTextDocumentFragment>
+#include <QTimer>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -110,9 +111,9 @@ TFrmErrors::TFrmErrors(TaskList& tasks, ActivityLog& log, QWidget* parent)
     layout->addWidget(pages_);
     resize(500, 300);
     connect(&tasks_, &TaskList::changed, this, &TFrmErrors::RefreshGrid);
-    connect(&log_, &ActivityLog::changed, this, &TFrmErrors::RefreshLog);
+    connect(&log_, &ActivityLog::changed, this, &TFrmErrors::LogChanged);
     RefreshGrid();
-    RefreshLog();
+    LogChanged();
 }
 
 QWidget* TFrmErrors::BuildProgressPage()
@@ -176,15 +177,35 @@ void TFrmErrors::RefreshGrid()
     }
 }
 
+void TFrmErrors::LogChanged()
+{
+    logStale_ = true;
+    if (isVisible() && !logRefreshQueued_) {
+        logRefreshQueued_ = true;
+        QTimer::singleShot(0, this, &TFrmErrors::RefreshLog);
+    }
+}
+
 void TFrmErrors::RefreshLog()
 {
+    logRefreshQueued_ = false;
+    if (!logStale_)
+        return;
+    logStale_ = false;
     logView_->setHtml(log_.Html());
     QScrollBar* bar = logView_->verticalScrollBar();
     bar->setValue(bar->maximum());
 }
 
+void TFrmErrors::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    RefreshLog();
+}
+
 void TFrmErrors::ShowLogPage()
 {
+    RefreshLog();
     pages_->setCurrentIndex(1);
     QScrollBar* bar = logView_->verticalScrollBar();
     bar->setValue(bar->maximum());
@@ -209,6 +230,7 @@ void TFrmErrors::SaveClick()
 
 void TFrmErrors::CopyClick()
 {
+    RefreshLog();
     const QString selected = logView_->textCursor().selection().toPlainText();
     QApplication::clipboard()->setText(selected.isEmpty() ? logView_->toPlainText() : selected);
 }

@@ -22,7 +22,9 @@ public:
 };
 
 // "Online Progress and Error Messages": a grid of the running tasks with their progress and a
-// Stop button, and the activity log with Save and Copy. Escape closes it.
+// Stop button, and the activity log with Save and Copy. Escape closes it. Laying out the whole
+// log costs tens of milliseconds, so the view takes up the log's changes only while the window
+// is shown, once per turn of the event loop.
 class TFrmErrors : public QDialog {
     Q_OBJECT
 public:
@@ -43,10 +45,14 @@ public:
     void SaveClick();
     void CopyClick();  // the selection, or the whole log when nothing is selected
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QWidget* BuildProgressPage();
     QWidget* BuildLogPage();
     void RefreshGrid();
+    void LogChanged();
     void RefreshLog();
 
     TaskList& tasks_;
@@ -54,6 +60,8 @@ private:
     QTabWidget* pages_ = nullptr;
     QTableWidget* grid_ = nullptr;
     LogBrowser* logView_ = nullptr;
+    bool logStale_ = false;        // the view does not show the log's last change yet
+    bool logRefreshQueued_ = false;
 };
 
 }  // namespace kiv
