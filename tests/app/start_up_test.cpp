@@ -168,6 +168,20 @@ TEST_F(StartUpTest, CheckRunsBeforeSendAndQuitWaitsForBoth)
     EXPECT_EQ(host.calls.mid(host.calls.size() - 2), (QStringList{"SendQueued 1", "CloseMainWindow"}));
 }
 
+// What the mail runs take at the end of a check: the pending send once, and a user's stop
+// keeps the program open after the work.
+TEST_F(StartUpTest, RunsTakeSendOnStartAndMayCancelTheQuit)
+{
+    host.checkStarts = true;
+    auto app = Make({"/s", "/c", "/q"});
+    ASSERT_TRUE(app->Start());
+    EXPECT_TRUE(app->TakeSendOnStart());
+    EXPECT_FALSE(app->TakeSendOnStart());
+    app->CancelQuitWhenDone();
+    app->SendRunEnded();
+    EXPECT_FALSE(host.calls.contains("CloseMainWindow"));
+}
+
 TEST_F(StartUpTest, ScriptSwitchRunsTheNamedFile)
 {
     auto app = Make({"-r", "tidy.kiv"});
