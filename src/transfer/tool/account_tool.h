@@ -1,0 +1,24 @@
+#pragma once
+
+#include "common/tool_command.h"
+
+class QIODevice;
+
+namespace kiv {
+
+// "account set" and "account list" on the accounts file of a data root. `input` is where
+// --password-stdin reads the password from.
+int RunAccountCommand(const QStringList& args, QIODevice& input, QTextStream& out, QTextStream& err);
+
+// The same on the process's standard input.
+int RunAccountTool(const QStringList& args, QTextStream& out, QTextStream& err);
+
+inline constexpr ToolCommand kAccountCommand{
+    "account",
+    "  [--home DIR] account set NAME KEY=VALUE... [--password-stdin]\n"
+    "                            write keys of an account of accounts.ini, creating it when new;\n"
+    "                            --password-stdin reads the POP password from one line of stdin\n"
+    "  [--home DIR] account list one line per account: name, address, POP and SMTP server\n",
+    &RunAccountTool};
+
+}  // namespace kiv
