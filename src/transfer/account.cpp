@@ -90,6 +90,13 @@ bool AccountsFile::Write(const Account& account, QString* error) const
         return false;
     IniFile ini = IniFile::Load(path_);
     WriteAccountSection(ini, account);
+    // The section takes the account's spelling of the name, in its place.
+    QStringList names = ini.Sections();
+    for (QString& name : names) {
+        if (name.compare(account.name.trimmed(), Qt::CaseInsensitive) == 0)
+            name = account.name;
+    }
+    ini.KeepSections(names);
     return ini.Save(path_, error, kOwnerOnly);
 }
 

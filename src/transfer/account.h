@@ -63,7 +63,8 @@ public:
     // keys and lines this program does not know stay. Refuses names that are empty, hold
     // "[", "]" or control characters, or occur twice.
     bool WriteAll(const QList<Account>& accounts, QString* error = nullptr) const;
-    // Writes one account's section (added at the end when new), keeping every other.
+    // Writes one account's section (added at the end when new) under the account's spelling
+    // of its name, keeping every other section.
     bool Write(const Account& account, QString* error = nullptr) const;
     // Erases one account's section.
     bool Remove(const QString& name, QString* error = nullptr) const;

@@ -1,5 +1,5 @@
 #include "crypt/password_scramble.h"
-#include "owner_only.h"
+#include "transfer_test_support.h"
 #include "test_support.h"
 #include "transfer/account.h"
 #include "transfer/tool/account_tool.h"

@@ -1,6 +1,6 @@
 #include "common/ini_file.h"
 #include "crypt/password_scramble.h"
-#include "owner_only.h"
+#include "transfer_test_support.h"
 #include "test_support.h"
 #include "transfer/account.h"
 #include "transfer/account_keys.h"
@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace kiv;
+using kiv::test::EveryFieldSet;
 
 namespace {
 
@@ -27,41 +28,6 @@ protected:
     }
     void Write(const QByteArray& bytes) { ASSERT_TRUE(test::WriteFile(path, bytes)); }
 };
-
-Account Full()
-{
-    Account a;
-    a.name = "Work";
-    a.fullName = "Ann Example";
-    a.email = "ann@example.org";
-    a.popServer = "pop.example.org:995";
-    a.popUser = "ann";
-    a.popPass = "pa=ss \"word\"";
-    a.smtp = "smtp.example.org:587";
-    a.smtpAuth = true;
-    a.checkMail = false;
-    a.skipBig = true;
-    a.skipBigSize = "250";
-    a.leaveMail = true;
-    a.leaveMailDays = "7";
-    a.sound = false;
-    a.msgAlert = true;
-    a.replyTo = "reply@example.org";
-    a.sig = "Work";
-    a.tag = "Sales";
-    a.mailbox = "Work\\In";
-    a.filterDownload = "ie";
-    a.includeDownload = AddressListValue("ann@example.org\r\n\"Sales Desk\" <sales@example.org>");
-    a.excludeDownload = AddressListValue("spam@example.org");
-    a.encryptIn = true;
-    a.encryptOut = true;
-    a.encryptPass = "lock";
-    a.popSecurity = Security::Tls;
-    a.smtpSecurity = Security::StartTls;
-    a.caFile = "/etc/ssl/extra.pem";
-    a.certPin = QString(64, u'a');
-    return a;
-}
 
 }  // namespace
 
@@ -85,13 +51,13 @@ TEST_F(AccountsFileTest, EveryValueReadsBackAndSecretsAreStoredScrambled)
     second.name = "Home Mail";
     second.popPass = QString::fromUtf8("pässwörd");
     second.popSecurity = second.smtpSecurity = Security::None;
-    ASSERT_TRUE(file.WriteAll({Full(), second}));
-    EXPECT_EQ(file.ReadAll(), (QList<Account>{Full(), second}));
+    ASSERT_TRUE(file.WriteAll({EveryFieldSet(), second}));
+    EXPECT_EQ(file.ReadAll(), (QList<Account>{EveryFieldSet(), second}));
     EXPECT_EQ(file.Names(), (QStringList{"Work", "Home Mail"}));
     const QByteArray bytes = Bytes();
     EXPECT_FALSE(bytes.contains("pa=ss")) << bytes.constData();
     EXPECT_FALSE(bytes.contains("lock"));
-    EXPECT_TRUE(bytes.contains("\r\nPOPPass=" + ScramblePassword(Full().popPass, PasswordKind::Pop).toLatin1() + "\r\n"));
+    EXPECT_TRUE(bytes.contains("\r\nPOPPass=" + ScramblePassword(EveryFieldSet().popPass, PasswordKind::Pop).toLatin1() + "\r\n"));
     EXPECT_TRUE(bytes.contains("\r\nEncryptPass=" + ScramblePassword("lock", PasswordKind::Encrypt).toLatin1() + "\r\n"));
     EXPECT_TRUE(bytes.contains("\r\nIncludeDownload=\"ann@example.org,\"\"\"Sales Desk\"\" <sales@example.org>\"\"\r\n"))
         << bytes.constData();
@@ -195,16 +161,17 @@ TEST_F(AccountsFileTest, WriteAndRemoveTouchOneSection)
 {
     Write("[A]\r\nEmail=a@x\r\nFuture=1\r\n[B]\r\nEmail=b@x\r\n");
     Account a = *file.Read("a");
+    a.name = "a";
     a.popPass = "new";
     ASSERT_TRUE(file.Write(a));
     Account c;
     c.name = "C";
     ASSERT_TRUE(file.Write(c));
-    EXPECT_EQ(file.Names(), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(file.Names(), (QStringList{"a", "B", "C"}));
     EXPECT_EQ(file.Read("A")->popPass, "new");
     EXPECT_EQ(IniFile::Load(path).ReadString("A", "Future", ""), "1");
     ASSERT_TRUE(file.Remove("b"));
-    EXPECT_EQ(file.Names(), (QStringList{"A", "C"}));
+    EXPECT_EQ(file.Names(), (QStringList{"a", "C"}));
     EXPECT_TRUE(test::IsOwnerOnly(path));
 }
 
