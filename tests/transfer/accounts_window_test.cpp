@@ -142,6 +142,7 @@ TEST_F(AccountsWindowTest, NamesAreCleanedAndUnusableNamesKeepTheAccountShown)
     } rows[] = {
         {"[Sales]", "Sales"}, {"Sa[l]es", "Sales"}, {" Home ", "Home"}, {"beta", nullptr},
         {"unnamed", nullptr}, {"UNNAMED", nullptr}, {"", nullptr},      {"[]", nullptr},
+        {"Tab\there", nullptr},
     };
     for (const Row& row : rows) {
         ASSERT_TRUE(file.WriteAll({EveryFieldSet(), Named("Beta")}));

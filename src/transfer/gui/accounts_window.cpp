@@ -1,6 +1,7 @@
 #include "transfer/gui/accounts_window.h"
 
 #include "platform/gui/desktop_services.h"
+#include "transfer/account_keys.h"
 #include "transfer/gui/account_pages.h"
 
 #include <QComboBox>
@@ -170,7 +171,8 @@ int TFrmAccounts::CountOfName(const QString& name) const
 
 bool TFrmAccounts::NameUsable(const QString& name) const
 {
-    return !name.isEmpty() && name.compare(QLatin1String("unnamed"), Qt::CaseInsensitive) != 0 && CountOfName(name) <= 1;
+    return AccountNameProblem(name).isEmpty() && name.compare(QLatin1String("unnamed"), Qt::CaseInsensitive) != 0 &&
+           CountOfName(name) <= 1;
 }
 
 bool TFrmAccounts::LeaveShownAccount()

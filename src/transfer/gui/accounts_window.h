@@ -44,7 +44,8 @@ private:
     void Init();
     void BuildWindow();
     QString ShownName() const;
-    // A name the shown account may keep: not empty, not "unnamed", no other account's.
+    // A name the shown account may keep: one the file can hold, not "unnamed", no other
+    // account's.
     bool NameUsable(const QString& name) const;
     // Saves the shown account; false, with the focus in the name field, when its name
     // cannot be used (empty, "unnamed" or the name of another account).
