@@ -15,10 +15,11 @@ int RunAccountTool(const QStringList& args, QTextStream& out, QTextStream& err);
 
 inline constexpr ToolCommand kAccountCommand{
     "account",
-    "  [--home DIR] account set NAME KEY=VALUE... [--password-stdin]\n"
+    "  account set NAME KEY=VALUE... [--password-stdin]\n"
     "                            write keys of an account of accounts.ini, creating it when new;\n"
     "                            --password-stdin reads the POP password from one line of stdin\n"
-    "  [--home DIR] account list one line per account: name, address, POP and SMTP server\n",
+    "  account list              one line per account: name, address, POP and SMTP server\n"
+    "                            (both on the program's data folder, or on DIR after --home DIR)\n",
     &RunAccountTool};
 
 }  // namespace kiv
