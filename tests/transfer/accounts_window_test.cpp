@@ -81,18 +81,18 @@ protected:
 
 TEST_F(AccountsWindowTest, OpensWithSortedCheckedListTheDefaultShownAndAnOwnerOnlyWorkingCopy)
 {
-    ASSERT_TRUE(file.WriteAll({Named("Zed", false), Named("Alpha"), Named("Mid")}));
+    ASSERT_TRUE(file.WriteAll({Named("Zed", false), Named("alpha"), Named("Mid")}));
     struct Row {
         const char* configured;
         const char* shown;
     } rows[] = {{"mid", "Mid"}, {"", "Zed"}, {"Nosuch", "Zed"}, {"Mi", "Zed"}};
     for (const Row& row : rows) {
         const auto window = Open(row.configured);
-        EXPECT_EQ(ListTexts(*window), (QStringList{"Alpha+", "Mid+", "Zed-"})) << row.configured;
+        EXPECT_EQ(ListTexts(*window), (QStringList{"alpha+", "Mid+", "Zed-"})) << row.configured;
         EXPECT_EQ(Child<QComboBox>(*window, "ComboAccount")->currentText(), row.shown) << row.configured;
         EXPECT_EQ(Child<QLineEdit>(*window, "EditAccount")->text(), row.shown) << row.configured;
         EXPECT_TRUE(test::IsOwnerOnly(bak));
-        EXPECT_EQ(AccountsFile(bak).Names(), (QStringList{"Zed", "Alpha", "Mid"}));
+        EXPECT_EQ(AccountsFile(bak).Names(), (QStringList{"Zed", "alpha", "Mid"}));
     }
     EXPECT_FALSE(QFile::exists(bak));
 }

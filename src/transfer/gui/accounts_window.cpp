@@ -24,6 +24,16 @@ namespace {
 
 const QString kTitle = QStringLiteral("E-mail Accounts");
 
+// Account names sort as they compare: without regard to case.
+class AccountItem : public QListWidgetItem {
+public:
+    using QListWidgetItem::QListWidgetItem;
+    bool operator<(const QListWidgetItem& other) const override
+    {
+        return text().compare(other.text(), Qt::CaseInsensitive) < 0;
+    }
+};
+
 QString BackupPath(const QString& accountsFile)
 {
     return QFileInfo(accountsFile).absolutePath() + QStringLiteral("/accounts.bak");
@@ -149,7 +159,7 @@ void TFrmAccounts::Init()
 
 QListWidgetItem* TFrmAccounts::AddItem(const QString& name, bool checked)
 {
-    auto* item = new QListWidgetItem(name);
+    auto* item = new AccountItem(name);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
     list_->addItem(item);
