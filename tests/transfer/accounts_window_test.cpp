@@ -169,6 +169,7 @@ TEST_F(AccountsWindowTest, NamesAreCleanedAndUnusableNamesKeepTheAccountShown)
         TypeName(*window, "Fresh");
         Click(*window, "BtnOK");
         EXPECT_EQ(window->result(), QDialog::Accepted) << row.typed;
+        EXPECT_EQ(window->DefaultAccount(), row.stored) << row.typed;  // the default follows its rename
         EXPECT_EQ(file.Names(), (QStringList{"Beta", "Fresh", row.stored})) << row.typed;
         Account renamed = EveryFieldSet();
         renamed.name = row.stored;
