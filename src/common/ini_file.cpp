@@ -228,6 +228,23 @@ void IniFile::EraseSection(const QString& section)
         sectionIndex_.insert(Fold(sections_[i].name), i);
 }
 
+void IniFile::KeepSections(const QStringList& names)
+{
+    std::vector<Section> kept;
+    QHash<QString, qsizetype> keptIndex;
+    for (const QString& name : names) {
+        const QString folded = Fold(name);
+        if (keptIndex.contains(folded))
+            continue;
+        Section* existing = FindSection(name);
+        kept.push_back(existing ? std::move(*existing) : Section{});
+        kept.back().name = name.trimmed();
+        keptIndex.insert(folded, static_cast<qsizetype>(kept.size()) - 1);
+    }
+    sections_ = std::move(kept);
+    sectionIndex_ = std::move(keptIndex);
+}
+
 void IniFile::DeleteKey(const QString& section, const QString& key)
 {
     Section* s = FindSection(section);

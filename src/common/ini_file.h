@@ -40,6 +40,9 @@ public:
     QStringList Keys(const QString& section) const;
     void EraseSection(const QString& section);
     void DeleteKey(const QString& section, const QString& key);
+    // Keeps only the sections named, in the order and spelling given; a named section that
+    // does not exist yet is added empty. The lines before the first section stay.
+    void KeepSections(const QStringList& names);
 
 private:
     struct Line {

@@ -45,6 +45,7 @@ struct Account {
     // The mailbox that receives the account's mail: Mailbox trimmed, empty gives "In".
     QString TargetMailbox() const;
     TlsOptions Tls() const { return {caFile, certPin}; }
+    bool operator==(const Account&) const = default;
 };
 
 // accounts.ini: one section per account, in file order.
@@ -58,7 +59,15 @@ public:
     std::optional<Account> Read(const QString& name) const;  // exact section, case ignored
     QList<Account> ReadAll() const;
     // Writes every account with every key, passwords scrambled; atomically, mode 0600.
+    // Accounts go in list order; sections of accounts not in the list are dropped, while
+    // keys and lines this program does not know stay. Refuses names that are empty, hold
+    // "[", "]" or control characters, or occur twice.
     bool WriteAll(const QList<Account>& accounts, QString* error = nullptr) const;
+    // Writes one account's section (added at the end when new) under the account's spelling
+    // of its name, keeping every other section.
+    bool Write(const Account& account, QString* error = nullptr) const;
+    // Erases one account's section.
+    bool Remove(const QString& name, QString* error = nullptr) const;
 
 private:
     QString path_;

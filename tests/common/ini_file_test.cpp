@@ -86,3 +86,13 @@ TEST(IniFile, EraseAndDelete)
     EXPECT_EQ(ini.Keys("A"), QStringList{"y"});
     EXPECT_FALSE(ini.ValueExists("A", "x"));
 }
+
+TEST(IniFile, KeepSectionsOrdersRenamesAddsAndDrops)
+{
+    IniFile ini = IniFile::FromText("; note\r\n[A]\r\nx=1\r\n; kept\r\n[b]\r\ny=2\r\n[C]\r\nz=3\r\n");
+    ini.KeepSections({"B", "new", "a", "A"});
+    EXPECT_EQ(ini.ToLines(), (QStringList{"; note", "[B]", "y=2", "[new]", "[a]", "x=1", "; kept"}));
+    EXPECT_EQ(ini.ReadString("NEW", "x", "none"), "none");
+    ini.WriteString("b", "y", "3");
+    EXPECT_EQ(ini.ReadString("B", "y", ""), "3");
+}
