@@ -87,7 +87,8 @@ TEST_F(MainWindowTest, TitleMenusStatusBarAndDocks)
               (QStringList{"&File", "&Edit", "&View", "&Mailbox", "M&essage", "&Tools", "&Help"}));
     const QMenu* file = window.menuBar()->actions().first()->menu();
     EXPECT_TRUE(ActionTexts(file->actions(), true).contains("E&xit"));
-    EXPECT_TRUE(ActionTexts(file->actions(), false).contains("&New Message"));
+    EXPECT_TRUE(ActionTexts(file->actions(), true).contains("New &Message"));
+    EXPECT_TRUE(ActionTexts(file->actions(), false).contains("View Messages on &Server"));
     EXPECT_NE(window.statusBar(), nullptr);
     EXPECT_EQ(window.findChildren<QDockWidget*>().size(), 2);
 }
