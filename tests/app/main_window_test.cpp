@@ -1,4 +1,5 @@
 #include "app/debug_trace.h"
+#include "app/dialog_answers.h"
 #include "app/fake_mail_program.h"
 #include "app/gui/main_window.h"
 #include "app/gui/start_up_dialogs.h"
@@ -25,21 +26,9 @@ using namespace kiv;
 
 namespace {
 
-// Answers the next modal dialog as soon as it shows.
-template <typename Dialog, typename Answer>
-void AnswerNextDialog(Answer answer)
-{
-    QTimer::singleShot(10, [answer] {
-        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget()))
-            answer(dialog);
-        else
-            AnswerNextDialog<Dialog>(answer);
-    });
-}
-
 void TypePassword(const QString& password)
 {
-    AnswerNextDialog<QInputDialog>([password](QInputDialog* dialog) {
+    test::AnswerNextDialog<QInputDialog>([password](QInputDialog* dialog) {
         EXPECT_EQ(dialog->labelText(), "Enter the password:");
         dialog->setTextValue(password);
         dialog->accept();
@@ -133,7 +122,7 @@ TEST_F(MainWindowTest, RightPasswordStartsAndClosingWithoutTraySaves)
 
 TEST_F(MainWindowTest, DefaultMailerQuestion)
 {
-    AnswerNextDialog<QMessageBox>([](QMessageBox* box) {
+    test::AnswerNextDialog<QMessageBox>([](QMessageBox* box) {
         EXPECT_EQ(box->windowTitle(), "Default E-mail Program");
         EXPECT_TRUE(box->text().startsWith("KivMail is not currently your default mail program."));
         EXPECT_EQ(box->checkBox()->text(), "Do not ask again");

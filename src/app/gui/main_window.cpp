@@ -17,6 +17,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDir>
+#include <QFileInfo>
 #include <QDockWidget>
 #include <QLabel>
 #include <QMenu>
@@ -624,7 +625,7 @@ void TFrmMain::SetTrayAnimation(TrayAnimation animation)
 void TFrmMain::PlaySound(const QString& file)
 {
     const QString played = file.isEmpty() ? NewMailSoundFile(DataRoot()) : file;
-    if (!played.isEmpty())
+    if (QFileInfo(played).isFile())
         playSound_(played);
 }
 
