@@ -389,6 +389,22 @@ TEST_F(MainWindowWorkTest, ActivityWindowSlot)
     EXPECT_FALSE(settings.program.errorVisible);
 }
 
+// Names and server texts in the status bar are never read as markup.
+TEST_F(MainWindowWorkTest, StatusPanelsShowTextAsItStands)
+{
+    Start();
+    const QString text = "<b>Home</b> &amp; <img src=\"https://example.org/x.png\">";
+    window.SetStatusText(text);
+    window.SetTaskStatus(text);
+    window.SetCountsText(text);
+    for (const char* name : {"StatusText", "TaskStatus", "CountsText"}) {
+        const auto* label = window.findChild<QLabel*>(name);
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << name;
+        EXPECT_EQ(label->text(), text) << name;
+    }
+}
+
 TEST_F(MainWindowWorkTest, PanesTakeThePlacesOfTheStandIns)
 {
     Start("[Position]\r\nDockAlign=2\r\n");

@@ -1,8 +1,11 @@
 #include "ui/gui/progress_window.h"
 
+#include "app/dialog_answers.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -97,4 +100,29 @@ TEST_F(ProgressWindowTest, EscapeStopsToo)
     ASSERT_TRUE(window.ShowProgress("Compressing mailbox...", 2, 100));
     QTimer::singleShot(0, [this] { window.dialog()->reject(); });
     EXPECT_FALSE(window.ShowProgress("Compressing mailbox...", 3, 100));
+}
+
+// The file name is shown as it stands, whatever it looks like.
+TEST_F(ProgressWindowTest, AttachmentQuestionAnswers)
+{
+    const struct {
+        const char* button;
+        StoreUi::AttachmentAnswer answer;
+    } cases[] = {
+        {"&Yes", StoreUi::AttachmentAnswer::Yes},
+        {"&No", StoreUi::AttachmentAnswer::No},
+        {"&Always No", StoreUi::AttachmentAnswer::AlwaysNo},
+    };
+    const QString name = "<img src=\"https://example.org/x.png\">report.pdf";
+    for (const auto& c : cases) {
+        test::AnswerNextDialog<QMessageBox>([&](QMessageBox* box) {
+            EXPECT_EQ(box->textFormat(), Qt::PlainText);
+            EXPECT_EQ(box->text(), "This message contains attached file:\n" + name + "\nDelete the file as well (no undo)?");
+            for (QAbstractButton* button : box->buttons()) {
+                if (button->text() == c.button)
+                    button->click();
+            }
+        });
+        EXPECT_EQ(window.AskDeleteAttachment(name), c.answer) << c.button;
+    }
 }

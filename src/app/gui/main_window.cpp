@@ -10,6 +10,7 @@
 #include "platform/gui/desktop_services.h"
 #include "platform/sound_player.h"
 #include "store/mailbox_password.h"
+#include "ui/gui/message_boxes.h"
 #include "ui/gui/notice_window.h"
 #include "ui/new_mail_sound.h"
 
@@ -86,6 +87,15 @@ void ReplacePane(QSplitter* dock, QWidget*& slot, QWidget* pane)
     pane->setMinimumSize(pane->minimumSize().expandedTo(QSize(kMinPaneWidth, kMinPaneHeight)));
     delete dock->replaceWidget(dock->indexOf(slot), pane);
     slot = pane;
+}
+
+// A status panel: what it shows (mailbox and account names, errors) is never read as markup.
+QLabel* PlainLabel(const QString& name, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    return label;
 }
 
 QString MessageCountText(qsizetype count)
@@ -217,16 +227,13 @@ void TFrmMain::BuildToolBar()
 // Status text, run progress, the open mailbox's count and the running task's status.
 void TFrmMain::BuildStatusBar()
 {
-    statusText_ = new QLabel(this);
-    statusText_->setObjectName(QStringLiteral("StatusText"));
+    statusText_ = PlainLabel(QStringLiteral("StatusText"), this);
     progress_ = new QProgressBar(this);
     progress_->setObjectName(QStringLiteral("RunProgress"));
     progress_->setMaximumWidth(160);
     progress_->setRange(0, 100);
-    countsText_ = new QLabel(this);
-    countsText_->setObjectName(QStringLiteral("CountsText"));
-    taskStatus_ = new QLabel(this);
-    taskStatus_->setObjectName(QStringLiteral("TaskStatus"));
+    countsText_ = PlainLabel(QStringLiteral("CountsText"), this);
+    taskStatus_ = PlainLabel(QStringLiteral("TaskStatus"), this);
     statusBar()->addWidget(statusText_, 1);
     statusBar()->addPermanentWidget(progress_);
     statusBar()->addPermanentWidget(countsText_);
@@ -372,7 +379,7 @@ MailerAnswer TFrmMain::AskDefaultMailer()
 
 void TFrmMain::ShowError(const QString& text)
 {
-    QMessageBox::critical(this, QStringLiteral("Error"), text);
+    ShowErrorBox(this, text);
 }
 
 // DockAlign: 0 list above the view, 1 list left of it, 2 list below, 3 list right.

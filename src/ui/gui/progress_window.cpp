@@ -1,5 +1,7 @@
 #include "ui/gui/progress_window.h"
 
+#include "ui/gui/message_boxes.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -63,6 +65,7 @@ StoreUi::AttachmentAnswer ProgressWindow::AskDeleteAttachment(const QString& fil
                     QStringLiteral("This message contains attached file:\n%1\nDelete the file as well (no undo)?")
                         .arg(fileName),
                     QMessageBox::NoButton, parent_);
+    box.setTextFormat(Qt::PlainText);
     QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
     box.addButton(QStringLiteral("&Always No"), QMessageBox::RejectRole);
@@ -75,7 +78,7 @@ StoreUi::AttachmentAnswer ProgressWindow::AskDeleteAttachment(const QString& fil
 
 void ProgressWindow::ShowError(const QString& text)
 {
-    QMessageBox::critical(parent_, QStringLiteral("Error"), text);
+    ShowErrorBox(parent_, text);
 }
 
 bool ProgressWindow::ShowProgress(const QString& text, qint64 done, qint64 total)
