@@ -93,12 +93,14 @@ bool ProgressWindow::ShowProgress(const QString& text, qint64 done, qint64 total
     }
     if (dialog_ && dialog_->isVisible())
         Update(text, done, total);
-    // Before the window shows, clicks and keys wait, so that nothing starts other work on the
-    // mailbox meanwhile; once it shows, it takes all input to itself.
-    const bool shown = dialog_ && dialog_->isVisible();
-    inReport_ = true;
-    QCoreApplication::processEvents(shown ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
-    inReport_ = false;
+    // Events are handled only while the window shows, so that the Stop button works; the
+    // window is modal then, so the user starts no other work meanwhile. Before that the work
+    // runs on undisturbed.
+    if (dialog_ && dialog_->isVisible()) {
+        inReport_ = true;
+        QCoreApplication::processEvents();
+        inReport_ = false;
+    }
     const bool goOn = !stopped_;
     if (!goOn || done >= total)
         EndWork();
