@@ -389,6 +389,33 @@ TEST_F(MainWindowWorkTest, ActivityWindowSlot)
     EXPECT_FALSE(settings.program.errorVisible);
 }
 
+TEST_F(MainWindowWorkTest, HintShowsUntilHidden)
+{
+    Start();
+    window.ShowHint("Out mailbox is empty -\nnothing to send (e61)");
+    window.ShowHint("Out mailbox is empty -\nnothing to send (e63)");  // takes the place of the first
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QList<QWidget*> notices = window.findChildren<QWidget*>("Notice");
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices.first()->windowTitle(), "Info");
+    EXPECT_TRUE(notices.first()->findChild<QLabel*>("NoticeText")->text().endsWith("(e63)"));
+    window.HideHint();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.findChildren<QWidget*>("Notice").isEmpty());
+}
+
+TEST_F(MainWindowWorkTest, HidingRenamesTheCommand)
+{
+    Start();
+    QAction* command = window.action(MainCommand::HideApplication);
+    window.HideApplication();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(command->text(), "S&how Application");
+    window.ActivateMainWindow();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(command->text(), "&Hide Application");
+}
+
 // Names and server texts in the status bar are never read as markup.
 TEST_F(MainWindowWorkTest, StatusPanelsShowTextAsItStands)
 {
