@@ -356,8 +356,9 @@ std::optional<QString> TFrmMain::AskPrivacyPassword()
 // The folders exist by now: the store learns where the mailboxes are, then the tree is built.
 void TFrmMain::InitMailboxes()
 {
-    if (startUp_)
-        store_.SetSettings(StoreSettingsOf(startUp_->settings(), startUp_->paths()));
+    if (!startUp_)
+        return;
+    store_.SetSettings(StoreSettingsOf(startUp_->settings(), startUp_->paths()));
     mailboxesReady_ = true;
     Q_EMIT mailboxesInitRequested();
 }
@@ -390,9 +391,12 @@ void TFrmMain::DockWindows(const Settings& settings)
     resizeDocks({mailboxDock_, addressDock_}, {p.mbxHeight, p.adrHeight}, Qt::Vertical);
 }
 
-// A mailbox that cannot be opened (gone, or its password refused) leaves In open instead.
+// A mailbox that cannot be opened (its password refused, its name unusable) leaves In open
+// instead. Nothing is opened before the store knows the mail folder.
 void TFrmMain::OpenMailbox(const QString& name)
 {
+    if (!mailboxesReady_)
+        return;
     const QString wanted = name.isEmpty() ? kInbox : name;
     if (!store_.Open(wanted) && wanted.compare(kInbox, Qt::CaseInsensitive) != 0)
         store_.Open(kInbox);
