@@ -1,6 +1,6 @@
 #include "app/gui/activity_window.h"
 
-#include "app/answer_dialog.h"
+#include "app/dialog_answers.h"
 #include "common/ini_file.h"
 #include "transfer/activity_log.h"
 #include "transfer/task_list.h"

@@ -1,4 +1,4 @@
-#include "app/answer_dialog.h"
+#include "app/dialog_answers.h"
 #include "app/debug_trace.h"
 #include "app/fake_mail_program.h"
 #include "app/gui/main_window.h"
@@ -29,7 +29,7 @@ namespace {
 
 void TypePassword(const QString& password)
 {
-    AnswerNextDialog<QInputDialog>([password](QInputDialog* dialog) {
+    test::AnswerNextDialog<QInputDialog>([password](QInputDialog* dialog) {
         EXPECT_EQ(dialog->labelText(), "Enter the password:");
         dialog->setTextValue(password);
         dialog->accept();
@@ -77,7 +77,8 @@ TEST_F(MainWindowTest, TitleMenusStatusBarAndDocks)
               (QStringList{"&File", "&Edit", "&View", "&Mailbox", "M&essage", "&Tools", "&Help"}));
     const QMenu* file = window.menuBar()->actions().first()->menu();
     EXPECT_TRUE(ActionTexts(file->actions(), true).contains("E&xit"));
-    EXPECT_TRUE(ActionTexts(file->actions(), false).contains("&New Message"));
+    EXPECT_TRUE(ActionTexts(file->actions(), true).contains("New &Message"));
+    EXPECT_TRUE(ActionTexts(file->actions(), false).contains("View Messages on &Server"));
     EXPECT_NE(window.statusBar(), nullptr);
     EXPECT_EQ(window.findChildren<QDockWidget*>().size(), 2);
 }
@@ -122,7 +123,7 @@ TEST_F(MainWindowTest, RightPasswordStartsAndClosingWithoutTraySaves)
 
 TEST_F(MainWindowTest, DefaultMailerQuestion)
 {
-    AnswerNextDialog<QMessageBox>([](QMessageBox* box) {
+    test::AnswerNextDialog<QMessageBox>([](QMessageBox* box) {
         EXPECT_EQ(box->windowTitle(), "Default E-mail Program");
         EXPECT_TRUE(box->text().startsWith("KivMail is not currently your default mail program."));
         EXPECT_EQ(box->checkBox()->text(), "Do not ask again");

@@ -1,8 +1,15 @@
 #pragma once
 
+#include "app/gui/main_commands.h"
 #include "app/start_up_host.h"
+#include "store/mail_store.h"
+#include "transfer/run_window.h"
+#include "ui/gui/progress_window.h"
 
+#include <QList>
 #include <QMainWindow>
+#include <QPointer>
+#include <functional>
 
 class QAction;
 class QDockWidget;
@@ -10,61 +17,166 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QSplitter;
+class QToolBar;
 
 namespace kiv {
 
 class StartUp;
+class TrayIcon;
 
-// The main window: menu bar, status bar, the message dock in the middle (message list and
-// message view) and the docked mailbox tree and address list. It does the window work of
-// start-up and shutdown for StartUp.
-class TFrmMain : public QMainWindow, public StartUpHost {
+// The main window: menu bar, tool bar, status bar, the message dock in the middle (message
+// list and message view) and the docked mailbox tree and address list. It owns the mail store
+// with its progress window, does the window work of start-up and shutdown for StartUp and
+// shows the state of the mail runs.
+//
+// The list, the view, the tree and the activity window come from their own parts of the
+// program: they are handed in (SetPanes, SetActivityWindow) and follow the store and the
+// signals below. Commands whose work lies elsewhere are signals.
+class TFrmMain : public QMainWindow, public StartUpHost, public RunWindow {
     Q_OBJECT
 public:
-    explicit TFrmMain(QWidget* parent = nullptr);
+    // Plays a sound file without waiting; false when it could not.
+    using SoundPlay = std::function<bool(const QString& file)>;
+
+    // Without `playSound` the desktop's sound player is used.
+    explicit TFrmMain(QWidget* parent = nullptr, SoundPlay playSound = {});
+    ~TFrmMain() override;
 
     // The life cycle this window serves; closing the window goes through it.
     void Attach(StartUp* startUp) { startUp_ = startUp; }
+
+    MailStore& store() { return store_; }
+    ProgressWindow& progressWindow() { return storeUi_; }
+    // A menu command; disabled until its work is connected.
+    QAction* action(MainCommand command) const { return menus_.actions.at(command); }
+    const TrayIcon& trayIcon() const { return *tray_; }
+
+    // The message list, the message view and the mailbox tree take the places of the
+    // stand-ins; the list and the view keep the order and sizes of `DockAlign`. A null pane
+    // keeps its stand-in.
+    void SetPanes(QWidget* list, QWidget* view, QWidget* tree);
+    // The activity window and the way to turn it to its message log page.
+    void SetActivityWindow(QWidget* window, std::function<void()> showLogPage);
+    // The rows of the open mailbox that the message commands act on (the list's selection).
+    void SetSelectedRows(std::function<QList<int>()> selectedRows);
+    // What starts the runs of the command line's "/c" and "/s": true when one was started.
+    void SetRunStarters(std::function<bool()> startCheck, std::function<bool(bool automatic)> sendQueued);
+    // The third panel of the status bar: the open mailbox's message count.
+    void SetCountsText(const QString& text);
 
     // StartUpHost
     void CreateDocks() override;
     void SetBusy(bool busy) override;
     void ApplySettings(const Settings& settings, const IniFile& ini) override;
     std::optional<QString> AskPrivacyPassword() override;
+    void InitMailboxes() override;
     MailerAnswer AskDefaultMailer() override;
     void ShowError(const QString& text) override;
     void DockWindows(const Settings& settings) override;
+    void OpenMailbox(const QString& name) override;
+    void ShowAuxWindows(const Settings& settings) override;
+    void RevealCurrentMailbox() override;
     void ShowMainWindow() override;
+    bool StartCheck() override;
+    bool SendQueued(bool automatic) override;
     void ActivateMainWindow() override;
-    void CloseMainWindow() override;
+    void CloseMainWindow() override;  // also RunWindow's
+    void HideHint() override;
     bool HasSystemTray() const override;
     void HideApplication() override;
+    void CancelRuns() override;
     void ShowShuttingDown() override;
     void StoreLayout(Settings& settings) override;
     void SaveWindowLayout(IniFile& ini) override;
+    void CloseAuxWindows() override;
+    void EmptyTrash() override;
+    void SaveInfo() override;
     void EndProgram() override;
+
+    // RunWindow
+    void SetBusyLook(bool busy) override;
+    void SetStatusText(const QString& text) override;
+    void SetRunProgress(int percent, bool showText) override;
+    void SetTaskStatus(const QString& text) override;
+    bool ActivityWindowVisible() const override;
+    void ShowActivityWindow(bool show) override;
+    void ShowLogPage() override;
+    void ShowHint(const QString& text) override;
+    void SetTrayAnimation(TrayAnimation animation) override;
+    void PlaySound(const QString& file) override;
+    void ShowNewMailAlert() override;
+    void ClearNewMailTags() override;
+
+Q_SIGNALS:
+    void checkMailRequested();
+    void sendQueuedRequested();
+    void cancelRequested();
+    void onlineToggled(bool online);
+    void accountsRequested();
+    void newMessageRequested();
+    // Files dropped on the window, for a new message that carries them as attachments.
+    void filesDropped(const QStringList& files);
+    // For the mailbox tree: build it from the mail folder; show and select a mailbox; take
+    // the new-mail highlights away.
+    void mailboxesInitRequested();
+    void revealMailboxRequested(const QString& name);
+    void newMailTagsCleared();
+    // For the message list: save its column layout (the open mailbox is about to be left).
+    void saveListColumnsRequested();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
-    void BuildMenus();
-    QMenu* AddMenu(const QString& title, const QStringList& laterItems);
+    void BuildCommands();
+    void BuildToolBar();
+    void BuildStatusBar();
+    void ConnectStore();
+    void UpdateMailboxCommands();
+    void Emits(MainCommand command, void (TFrmMain::*signal)());
+    void Does(MainCommand command, std::function<void()> work);
+    void Toggles(MainCommand command, std::function<void(bool)> work);
+    QList<int> SelectedRows() const;
+    void CompressClick();
+    void DeleteClick();
     void HideApplicationClick();
     void ExitClick();
+    QString DataRoot() const;
 
     StartUp* startUp_ = nullptr;
+    SoundPlay playSound_;
+    ProgressWindow storeUi_;
+    MailStore store_;
+    bool mailboxesReady_ = false;
     bool busy_ = false;
+    bool busyLook_ = false;
     bool maximizeOnShow_ = false;
     bool panesResized_ = false;
+    MainMenus menus_;
+    QMenu* trayMenu_ = nullptr;
+    TrayIcon* tray_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
+    QAction* checkButton_ = nullptr;
+    QAction* cancelButton_ = nullptr;
     QSplitter* messageDock_ = nullptr;
     QWidget* indexPane_ = nullptr;
     QWidget* messagePane_ = nullptr;
     QDockWidget* mailboxDock_ = nullptr;
     QDockWidget* addressDock_ = nullptr;
-    QAction* hideApplication_ = nullptr;
     QLabel* statusText_ = nullptr;
+    QLabel* countsText_ = nullptr;
     QProgressBar* progress_ = nullptr;
+    QLabel* taskStatus_ = nullptr;
+    QPointer<QWidget> activityWindow_;
+    std::function<void()> showLogPage_;
+    std::function<QList<int>()> selectedRows_;
+    std::function<bool()> startCheck_;
+    std::function<bool(bool)> sendQueued_;
+    QPointer<QWidget> hint_;
+    QPointer<QWidget> newMailAlert_;
 };
 
 }  // namespace kiv

@@ -5,7 +5,7 @@
 
 namespace kiv::test {
 
-// Answers the next modal dialog of type Dialog as soon as it shows.
+// Answers the next modal dialog of the given type as soon as it shows.
 template <typename Dialog, typename Answer>
 void AnswerNextDialog(Answer answer)
 {
