@@ -29,7 +29,7 @@ std::optional<QString> AfterToken(const QString& url, const QString& scheme, con
 LinkTarget ProgramLink(const QString& url, const QString& token)
 {
     if (const auto command = AfterToken(url, kCommandScheme, token))
-        return {LinkAction::Command, *command};
+        return {LinkAction::Command, QUrl::fromPercentEncoding(command->toUtf8())};
     if (AfterToken(url, kDecryptScheme, token))
         return {LinkAction::Decrypt, {}};
     if (const auto number = AfterToken(url, kAttachScheme, token))

@@ -38,7 +38,8 @@ struct LinkTarget {
     QString argument;
 };
 
-// What a click on a link (as written, percent-decoded) does on a page with this token.
+// What a click on a link does on a page with this token. The argument of a command is
+// percent-decoded, as CommandHref encoded it.
 LinkTarget ClassifyLink(const QString& url, const QString& token);
 
 }  // namespace kiv

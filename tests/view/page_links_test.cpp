@@ -1,6 +1,7 @@
 #include "view/page_links.h"
 
 #include <QSet>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@ TEST(ClassifyLinkTest, Table)
     } cases[] = {
         {"kivmcommand:0123abcd/menu/exit", LinkAction::Command, "menu/exit"},
         {"KIVMCOMMAND:0123ABCD/Address/Add/Joe <j@x>", LinkAction::Command, "Address/Add/Joe <j@x>"},
+        {"kivmcommand:0123abcd/address/add/Ann%20%3Ca%40b%3E%2541", LinkAction::Command, "address/add/Ann <a@b>%41"},
         {"kivmcommand:menu/exit", LinkAction::None, ""},                 // no token: forged
         {"kivmcommand:0123abce/menu/exit", LinkAction::None, ""},        // another page's token
         {"kivmcommand:/menu/exit", LinkAction::None, ""},
@@ -62,6 +64,9 @@ TEST(CommandHrefTest, ArgumentsKeepEveryCharacter)
     const QString href = CommandHref(QStringLiteral("tok"), command);
     EXPECT_EQ(href, QStringLiteral("kivmcommand:tok/address/add/Jo%20%22x%22%20100%2541%20%3Cj%40x%3E"));
     EXPECT_EQ(href.toHtmlEscaped(), href);
+    const LinkTarget clicked = ClassifyLink(QUrl(href).toString(), QStringLiteral("tok"));
+    EXPECT_EQ(clicked.action, LinkAction::Command);
+    EXPECT_EQ(clicked.argument, command);
 }
 
 TEST(MarkCommandLinksTest, EveryCommandLinkGetsTheToken)
