@@ -246,7 +246,15 @@ TEST_F(FrmMsgTest, RemoteImagesLoadOnlyWhenAsked)
     EXPECT_TRUE(network_.urls.isEmpty());
     EXPECT_EQ(stub_.connections(), 0);
 
+    QList<bool> toggles;
+    QObject::connect(view_.get(), &TFrmMsg::remoteImagesToggled, [&toggles](bool on) { toggles.append(on); });
+    view_->SetOnline(false);
     view_->remoteImagesAction()->setChecked(true);
+    Spin(200);
+    EXPECT_EQ(toggles, QList<bool>{true});
+    EXPECT_TRUE(network_.urls.isEmpty());  // not while offline
+
+    view_->SetOnline(true);
     const QUrl pixel(stub_.Url("/pixel.gif"));
     const QDeadlineTimer deadline(5000);
     while (view_->browser()->loadResource(QTextDocument::ImageResource, pixel).isNull() && !deadline.hasExpired())

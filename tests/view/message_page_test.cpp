@@ -210,6 +210,27 @@ TEST_F(MessagePageTest, AttachmentPathsAreKept)
     EXPECT_TRUE(page.html.contains(" Attachment Converted: \"/x/two.pdf\"<br>"));
 }
 
+TEST_F(MessagePageTest, HostileShapesStayLinear)
+{
+    struct Case {
+        const char* name;
+        QByteArray headers;
+        QByteArray body;
+    } cases[] = {
+        {"a long plain line of addresses", "From: a@mail.example\r\n", QByteArray("x@y.z ").repeated(300'000)},
+        {"a long HTML line of tags", "From: a@mail.example\r\nContent-Type: text/html\r\n",
+         QByteArray("<a href=kivmcommand:x onclick=y>www.a.example</a><").repeated(50'000)},
+        {"many attachment lines", "From: a@mail.example\r\n",
+         QByteArray("Attachment Converted: \"/nowhere/f.gif\"\r\n").repeated(5'000)},
+        {"many recipients", "From: a@mail.example\r\nTo: " + QByteArray("b@mail.example, ").repeated(20'000) + "\r\n", "x"},
+    };
+    for (const Case& c : cases) {
+        const MessagePage page = WriteMessage(Stored(c.headers, c.body), options_);
+        EXPECT_FALSE(page.html.isEmpty()) << c.name;
+        EXPECT_FALSE(page.html.contains("kivmcommand:x")) << c.name;
+    }
+}
+
 TEST_F(MessagePageTest, EncryptedMessagesShowTheNotice)
 {
     const MessagePage page = WriteMessage(

@@ -140,6 +140,13 @@ void TFrmMsg::SetRawView(bool on)
     Render();
 }
 
+void TFrmMsg::SetOnline(bool online)
+{
+    online_ = online;
+    if (online_ && remoteImages_->isChecked())
+        Refresh();
+}
+
 // Shows the stored message again, as the toggles now say.
 void TFrmMsg::Render()
 {
@@ -242,7 +249,7 @@ void TFrmMsg::OnRemoteImageWanted(const QUrl& url)
 {
     remoteImages_->setVisible(true);
     toolBar_->setVisible(true);
-    if (remoteImages_->isChecked())
+    if (remoteImages_->isChecked() && online_)
         fetcher_.Fetch(url);
 }
 
@@ -252,6 +259,7 @@ void TFrmMsg::OnRemoteImagesToggled(bool on)
         Refresh();
     else
         fetcher_.Reset();
+    Q_EMIT remoteImagesToggled(on);
 }
 
 void TFrmMsg::OnImageReady(const QUrl& url, const QByteArray& bytes)

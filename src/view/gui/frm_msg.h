@@ -59,6 +59,8 @@ public:
     void SetShowHeaders(bool on);
     void SetFullHeaders(bool on);
     void SetRawView(bool on);
+    // Remote images are fetched only while the program is online.
+    void SetOnline(bool online);
 
     // What a click on a link does.
     void ActivateLink(const QUrl& url);
@@ -75,6 +77,9 @@ Q_SIGNALS:
     void decryptRequested();
     void queryAttachChanged(bool on);
     void statusText(const QString& text);
+    // "Download External Images" was switched; the main menu's item follows it, and the
+    // program goes online when it was switched on.
+    void remoteImagesToggled(bool on);
 
 private:
     void Render();
@@ -97,6 +102,7 @@ private:
     QToolBar* toolBar_ = nullptr;
     QAction* remoteImages_ = nullptr;
     bool refreshPending_ = false;
+    bool online_ = true;
 };
 
 }  // namespace kiv
