@@ -177,7 +177,7 @@ private:
     {
         if (text.isEmpty())
             return;
-        if (textFilter_ && anchorDepth_ == 0)
+        if (textFilter_ && anchorDepth_ == 0 && !inRawText_)
             out_ += textFilter_(text);
         else
             out_ += text;
@@ -231,6 +231,8 @@ private:
     {
         if (tag.name == u"a" && !tag.selfClosing)
             anchorDepth_ = tag.closing ? std::max(0, anchorDepth_ - 1) : anchorDepth_ + 1;
+        if (tag.name == u"style" || tag.name == u"title")
+            inRawText_ = !tag.closing;
         out_ += tag.closing ? QStringLiteral("</") : QStringLiteral("<");
         out_ += tag.name;
         if (!tag.closing)
@@ -242,6 +244,7 @@ private:
     const std::function<QString(QStringView)>& textFilter_;
     QString out_;
     int anchorDepth_ = 0;
+    bool inRawText_ = false;  // in a style sheet or the title, where links mean nothing
 };
 
 }  // namespace

@@ -20,8 +20,8 @@ bool IsAllowedContentLink(QStringView value);
 // the closing tags of the body and the document, event attributes and links that
 // IsAllowedContentLink refuses. Tags are written again with quoted attribute values, so that
 // nothing a sender writes can open an attribute or a tag the program adds. A "<" that opens
-// no tag becomes "&lt;". Text outside links goes through `textFilter` when one is given (to
-// turn addresses into links). Linear in the length of the text.
+// no tag becomes "&lt;". Text outside links, style sheets and the title goes through
+// `textFilter` when one is given (to turn addresses into links). Linear in the length of the text.
 QString SanitizeHtml(QStringView html, const std::function<QString(QStringView)>& textFilter = {});
 
 }  // namespace kiv

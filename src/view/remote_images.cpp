@@ -41,9 +41,13 @@ RemoteImageFetcher::RemoteImageFetcher(QNetworkAccessManager* manager, const Pro
                                        RemoteImageLimits limits, QObject* parent)
     : QObject(parent), manager_(manager), limits_(limits)
 {
-    if (!proxy.host.isEmpty())
-        manager_->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, proxy.host, proxy.port));
-    manager_->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+    SetProxy(proxy);
+}
+
+void RemoteImageFetcher::SetProxy(const ProxySetting& proxy)
+{
+    manager_->setProxy(proxy.host.isEmpty() ? QNetworkProxy()
+                                            : QNetworkProxy(QNetworkProxy::HttpProxy, proxy.host, proxy.port));
 }
 
 RemoteImageFetcher::~RemoteImageFetcher()

@@ -28,7 +28,8 @@ struct RemoteImageLimits {
 // did). Only http and https, with certificates verified; redirects only to http or https,
 // never from https to http, and at most a few; no cookies are sent or kept, and no
 // credentials. An image larger than the cap is dropped. The first failure stops the
-// fetching of this message's images until Reset.
+// fetching of this message's images until Reset. The manager is the fetcher's own: its
+// proxy is set from the settings.
 class RemoteImageFetcher : public QObject {
     Q_OBJECT
 
@@ -37,6 +38,7 @@ public:
                        QObject* parent = nullptr);
     ~RemoteImageFetcher() override;
 
+    void SetProxy(const ProxySetting& proxy);
     // Starts fetching an image unless it is not a web address, was asked for already, or
     // a fetch of this message failed.
     void Fetch(const QUrl& url);

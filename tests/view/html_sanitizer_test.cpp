@@ -52,11 +52,13 @@ TEST(SanitizeHtmlTest, TextFilterSkipsTagsAndLinks)
 {
     const QString html = QStringLiteral(
         "<p title=\"http://a.example\">see http://b.example</p>"
-        "<a href=\"http://c.example\">http://c.example</a> joe@mail.example");
+        "<a href=\"http://c.example\">http://c.example</a> joe@mail.example"
+        "<style>p { background: url(http://d.example/i.gif) }</style><title>www.e.example</title>");
     EXPECT_EQ(SanitizeHtml(html, LinkifyText),
               QStringLiteral("<p title=\"http://a.example\">see <a href=\"http://b.example\">http://b.example</a></p>"
                              "<a href=\"http://c.example\">http://c.example</a> "
-                             "<a href=\"kivmaddress:joe@mail.example\">joe@mail.example</a>"));
+                             "<a href=\"kivmaddress:joe@mail.example\">joe@mail.example</a>"
+                             "<style>p { background: url(http://d.example/i.gif) }</style><title>www.e.example</title>"));
 }
 
 TEST(SanitizeHtmlTest, HostileShapesStayLinear)

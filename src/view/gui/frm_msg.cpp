@@ -97,6 +97,7 @@ TFrmMsg::~TFrmMsg() = default;
 void TFrmMsg::SetSettings(const ViewSettings& settings)
 {
     settings_ = settings;
+    fetcher_.SetProxy(settings.proxy);
     browser_->SetImageFiles({{settings.page.attachFolder, settings.iconFolder}, settings.programFolder});
 }
 

@@ -45,6 +45,7 @@ class TFrmMsg : public QWidget {
     Q_OBJECT
 
 public:
+    // `network` serves this view alone (the proxy of the settings is set on it).
     TFrmMsg(QNetworkAccessManager* network, const ViewSettings& settings, MessageViewSeams seams,
             QWidget* parent = nullptr);
     ~TFrmMsg() override;
