@@ -7,7 +7,6 @@
 
 #include <QAction>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -87,6 +86,10 @@ TFrmMsg::TFrmMsg(QNetworkAccessManager* network, const ViewSettings& settings, M
     connect(browser_, &MessageBrowser::remoteImageWanted, this, &TFrmMsg::OnRemoteImageWanted);
     connect(remoteImages_, &QAction::toggled, this, &TFrmMsg::OnRemoteImagesToggled);
     connect(&fetcher_, &RemoteImageFetcher::imageReady, this, &TFrmMsg::OnImageReady);
+    connect(&fetcher_, &RemoteImageFetcher::progress, this, [this](qint64 received, int) {
+        Q_EMIT statusText(QStringLiteral("Downloading image... (%1 kb)").arg(received / 1024));
+    });
+    connect(&fetcher_, &RemoteImageFetcher::imageFailed, this, [this] { Q_EMIT statusText(QString()); });
     connect(attachmentPane_, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { OpenAttachment(attachmentPane_->row(item)); });
     SetSettings(settings);
@@ -266,6 +269,7 @@ void TFrmMsg::OnRemoteImagesToggled(bool on)
 void TFrmMsg::OnImageReady(const QUrl& url, const QByteArray& bytes)
 {
     browser_->AddRemoteImage(url, bytes);
+    Q_EMIT statusText(QString());
     if (!refreshPending_) {
         refreshPending_ = true;
         QTimer::singleShot(0, this, &TFrmMsg::Refresh);
