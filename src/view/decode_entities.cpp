@@ -111,18 +111,24 @@ Reference ReadNumber(QStringView text, qsizetype at)
     return {NumberedCharacter(code), i - at};
 }
 
-// A named reference at `at` (which holds "&"): the whole run of letters must be a name.
+// A named reference at `at` (which holds "&"): the run of letters, with the digits after it
+// when the table knows that longer name ("sup2"), must be a whole name of the table.
 Reference ReadName(QStringView text, qsizetype at)
 {
-    qsizetype i = at + 1;
-    while (i < text.size() && (IsAsciiLetter(text[i]) || (i > at + 1 && text[i].isDigit())))
-        ++i;
-    const auto found = EntityTable().constFind(text.sliced(at + 1, i - at - 1).toString());
-    if (found == EntityTable().constEnd())
-        return {};
-    if (i < text.size() && text[i] == u';')
-        ++i;
-    return {*found, i - at};
+    qsizetype letters = at + 1;
+    while (letters < text.size() && IsAsciiLetter(text[letters]))
+        ++letters;
+    qsizetype digits = letters;
+    while (digits < text.size() && text[digits] >= u'0' && text[digits] <= u'9')
+        ++digits;
+    for (const qsizetype end : {digits, letters}) {
+        const auto found = EntityTable().constFind(text.sliced(at + 1, end - at - 1).toString());
+        if (end > at + 1 && found != EntityTable().constEnd()) {
+            const qsizetype length = end - at + (end < text.size() && text[end] == u';' ? 1 : 0);
+            return {*found, length};
+        }
+    }
+    return {};
 }
 
 }  // namespace

@@ -19,7 +19,9 @@ TEST(DecodeEntitiesTest, Table)
         {"&ampx", "&ampx"},                    // but the name must end there
         {"&eacute;t&eacute;", "été"},
         {"&Aelig;&AElig;&aelig;", "ÆÆæ"},
-        {"&frac12;&sup2;", "½²"},
+        {"&frac12;&sup2;&sup2x", "½²²x"},
+        {"&amp2 &lt3", "&2 <3"},                 // digits after a name that has none
+        {"&sup &sup4", "&sup &sup4"},
         {"&euro;&hellip;&trade;&oline;", "€…™‾"},
         {"&#65;&#66&#x43;&#X44;&#x65", "ABCDe"},
         {"&#128;&#150;&#153;&#159;", "€–™Ÿ"},  // Windows-1252 codes
