@@ -8,7 +8,6 @@
 #include "view/page_links.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QUrl>
 
 namespace kiv {
@@ -56,7 +55,7 @@ QString Card(const QString& file, const InlineInput& input)
 {
     QString name;
     QString address;
-    for (const QString& line : FileText(file, input).split(QRegularExpression(QStringLiteral("\r\n|\n|\r")))) {
+    for (const QString& line : BodyLines::FromText(FileText(file, input))) {
         if (line.startsWith(u"fn:", Qt::CaseInsensitive))
             name = line.sliced(3);
         else if (line.startsWith(u"email;", Qt::CaseInsensitive))
@@ -80,7 +79,7 @@ QString Text(const QString& file, const InlineInput& input, int index)
 {
     QString html = QStringLiteral("<br>") + kNoteFont + QStringLiteral("Attached text follows, filename: ")
                    + FileLink(input, index) + kNoteEnd + QStringLiteral("<pre>");
-    for (const QString& line : FileText(file, input).split(QRegularExpression(QStringLiteral("\r\n|\n|\r"))))
+    for (const QString& line : BodyLines::FromText(FileText(file, input)))
         html += TextToHTML(line) + u'\n';
     return html + QStringLiteral("<br></pre>");
 }

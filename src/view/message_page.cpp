@@ -10,8 +10,6 @@
 #include "view/local_files.h"
 #include "view/page_links.h"
 
-#include <QRegularExpression>
-
 namespace kiv {
 
 namespace {
@@ -52,11 +50,9 @@ ShownText ChooseText(const TmsMessage& message, QStringList body)
         const TmsAttItem& first = message.Attachments.Items(0);
         const QString type = first.ContentType.toLower();
         if (type.startsWith(u"text")) {
-            shown.lines = DecodeCharset(first.Data, first.CharSet).split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+            shown.lines = BodyLines::FromText(DecodeCharset(first.Data, first.CharSet)).toStringList();
             shown.html = type.startsWith(u"text/html");
         }
-    } else if (contentType.contains(u"multipart/mixed")) {
-        shown.html = false;
     }
     return shown;
 }

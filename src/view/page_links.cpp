@@ -3,7 +3,6 @@
 #include "view/html_sanitizer.h"
 
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QUrl>
 
 #include <array>
@@ -68,10 +67,7 @@ QString AttachmentHref(const QString& token, int index)
 
 QString MarkCommandLinks(QStringView html, const QString& token)
 {
-    QString marked = html.toString();
-    static const QRegularExpression scheme(QStringLiteral("kivmcommand:"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    return marked.replace(scheme, kCommandScheme + token + u'/');
+    return html.toString().replace(kCommandScheme, kCommandScheme + token + u'/', Qt::CaseInsensitive);
 }
 
 LinkTarget ClassifyLink(const QString& url, const QString& token)
