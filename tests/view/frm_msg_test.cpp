@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QNetworkAccessManager>
 #include <QPainter>
@@ -294,6 +295,45 @@ TEST_F(FrmMsgTest, LinksAreDispatchedByScheme)
         EXPECT_EQ(recorder_.openedLinks, c.opened) << c.url.toStdString();
         EXPECT_TRUE(recorder_.commands.isEmpty()) << c.url.toStdString();
     }
+}
+
+TEST_F(FrmMsgTest, RightClicksOpenTheMenuOfWhatIsUnderThePointer)
+{
+    view_->ShowGuide("<a href=\"kivmcommand:menu/exit\">exit</a>");
+    const QString command = "kivmcommand:" + view_->page().token + "/menu/exit";
+    int messageMenus = 0;
+    QStringList addressMenus;
+    QObject::connect(view_.get(), &TFrmMsg::messageMenuRequested, [&messageMenus] { ++messageMenus; });
+    QObject::connect(view_.get(), &TFrmMsg::addressMenuRequested,
+                     [&addressMenus](const QString& mailto) { addressMenus.append(mailto); });
+    struct Case {
+        QString href;
+        int messageMenus;
+        QStringList addressMenus;
+        bool webMenu;
+    } cases[] = {
+        {"", 1, {}, false},
+        {command, 0, {}, false},
+        {"kivmcommand:menu/exit", 0, {}, false},
+        {"kivmaddress:ann@mail.example", 0, {"mailto:ann@mail.example"}, false},
+        {"mailto:ann@mail.example", 0, {"mailto:ann@mail.example"}, false},
+        {"http://a.example/", 0, {}, true},
+        {"ftp://a.example/f", 0, {}, true},
+    };
+    for (const Case& c : cases) {
+        messageMenus = 0;
+        addressMenus.clear();
+        view_->webMenu()->hide();
+        view_->ContextMenuFor(c.href, QPoint(10, 10));
+        EXPECT_EQ(messageMenus, c.messageMenus) << c.href.toStdString();
+        EXPECT_EQ(addressMenus, c.addressMenus) << c.href.toStdString();
+        EXPECT_EQ(view_->webMenu()->isVisible(), c.webMenu) << c.href.toStdString();
+    }
+    // The web menu opens its link as a click would.
+    view_->ContextMenuFor("http://a.example/", QPoint(10, 10));
+    view_->webMenu()->actions().at(0)->trigger();
+    EXPECT_EQ(recorder_.openedLinks, QStringList{"http://a.example/"});
+    EXPECT_TRUE(recorder_.commands.isEmpty());
 }
 
 TEST_F(FrmMsgTest, AttachmentsOpenAfterTheWarning)

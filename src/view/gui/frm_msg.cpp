@@ -6,6 +6,9 @@
 #include "view/page_links.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMessageBox>
@@ -68,6 +71,16 @@ TFrmMsg::TFrmMsg(QNetworkAccessManager* network, const ViewSettings& settings, M
     remoteImages_->setCheckable(true);
     remoteImages_->setVisible(false);
     toolBar_->setVisible(false);
+
+    webMenu_ = new QMenu(this);
+    connect(webMenu_->addAction(QStringLiteral("&Open Link in Web Browser")), &QAction::triggered, this,
+            [this] { ActivateLink(QUrl(menuLink_)); });
+    connect(webMenu_->addAction(QStringLiteral("&Copy URL to Clipboard")), &QAction::triggered, this,
+            [this] { QGuiApplication::clipboard()->setText(menuLink_); });
+    browser_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(browser_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        ContextMenuFor(browser_->anchorAt(pos), browser_->viewport()->mapToGlobal(pos));
+    });
 
     splitter_ = new QSplitter(this);
     splitter_->addWidget(browser_);
@@ -247,6 +260,21 @@ void TFrmMsg::OpenAttachment(int index)
         }
     }
     seams_.openFile(file);
+}
+
+void TFrmMsg::ContextMenuFor(const QString& href, const QPoint& globalPos)
+{
+    if (href.isEmpty()) {
+        Q_EMIT messageMenuRequested(globalPos);
+        return;
+    }
+    const LinkTarget target = ClassifyLink(href, page_.token);
+    if (target.action == LinkAction::Mail) {
+        Q_EMIT addressMenuRequested(target.argument, globalPos);
+    } else if (target.action == LinkAction::Web || target.action == LinkAction::Ask) {
+        menuLink_ = href;
+        webMenu_->popup(globalPos);
+    }
 }
 
 void TFrmMsg::OnRemoteImageWanted(const QUrl& url)

@@ -9,6 +9,7 @@
 
 class QAction;
 class QListWidget;
+class QMenu;
 class QSplitter;
 class QNetworkAccessManager;
 class QToolBar;
@@ -67,10 +68,15 @@ public:
     void ActivateLink(const QUrl& url);
     // Opens the attachment of that number, after the warning when it is on.
     void OpenAttachment(int index);
+    // A right click over a link (`href` empty: over no link): nothing over the program's own
+    // links, the owner's address menu over mail addresses, the owner's message menu off any
+    // link, and the web menu over any other link.
+    void ContextMenuFor(const QString& href, const QPoint& globalPos);
 
     const MessagePage& page() const { return page_; }
     MessageBrowser* browser() const { return browser_; }
     QAction* remoteImagesAction() const { return remoteImages_; }
+    QMenu* webMenu() const { return webMenu_; }
 
 Q_SIGNALS:
     void commandLink(const QString& command);
@@ -81,6 +87,8 @@ Q_SIGNALS:
     // "Download External Images" was switched; the main menu's item follows it, and the
     // program goes online when it was switched on.
     void remoteImagesToggled(bool on);
+    void messageMenuRequested(const QPoint& globalPos);
+    void addressMenuRequested(const QString& mailto, const QPoint& globalPos);
 
 private:
     void Render();
@@ -102,6 +110,8 @@ private:
     QSplitter* splitter_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     QAction* remoteImages_ = nullptr;
+    QMenu* webMenu_ = nullptr;
+    QString menuLink_;  // the link the web menu was opened over
     bool refreshPending_ = false;
     bool online_ = true;
 };
