@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QNetworkAccessManager>
@@ -334,6 +335,38 @@ TEST_F(FrmMsgTest, RightClicksOpenTheMenuOfWhatIsUnderThePointer)
     view_->webMenu()->actions().at(0)->trigger();
     EXPECT_EQ(recorder_.openedLinks, QStringList{"http://a.example/"});
     EXPECT_TRUE(recorder_.commands.isEmpty());
+}
+
+TEST_F(FrmMsgTest, FindAndSpaceBar)
+{
+    QString text = "From a\r\nFrom: a@mail.example\r\n\r\n";
+    for (int i = 0; i < 400; ++i)
+        text += QStringLiteral("line %1\r\n").arg(i);
+    view_->resize(400, 300);
+    view_->WriteMessage(text.toUtf8() + "needle\r\n");
+    Spin(50);
+    MessageBrowser* browser = view_->browser();
+    struct Case {
+        const char* text;
+        bool found;
+    } cases[] = {{"needle", true}, {"line 3", true}, {"needle", true}, {"haystack", false}, {"", false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(browser->FindText(c.text), c.found) << c.text;
+        if (c.found) {
+            EXPECT_EQ(browser->textCursor().selectedText(), c.text);
+        }
+    }
+    browser->verticalScrollBar()->setValue(0);
+    const int step = browser->viewport()->height() - 24;
+    struct Key {
+        Qt::KeyboardModifiers modifiers;
+        int scroll;
+    } keys[] = {{Qt::NoModifier, step}, {Qt::NoModifier, 2 * step}, {Qt::ShiftModifier, step}};
+    for (const Key& k : keys) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, k.modifiers, " ");
+        QApplication::sendEvent(browser, &press);
+        EXPECT_EQ(browser->verticalScrollBar()->value(), k.scroll);
+    }
 }
 
 TEST_F(FrmMsgTest, AttachmentsOpenAfterTheWarning)

@@ -2,6 +2,8 @@
 
 #include "view/remote_images.h"
 
+#include <QKeyEvent>
+#include <QScrollBar>
 #include <QTextDocument>
 
 namespace kiv {
@@ -28,6 +30,28 @@ QVariant MessageBrowser::loadResource(int type, const QUrl& name)
         return *fetched;
     Q_EMIT remoteImageWanted(name);
     return {};
+}
+
+bool MessageBrowser::FindText(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    if (find(text))
+        return true;
+    moveCursor(QTextCursor::Start);
+    return find(text);
+}
+
+void MessageBrowser::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Space) {
+        QTextBrowser::keyPressEvent(event);
+        return;
+    }
+    constexpr int kOverlap = 24;
+    const int step = std::max(viewport()->height() - kOverlap, 1);
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(bar->value() + (event->modifiers() & Qt::ShiftModifier ? -step : step));
 }
 
 }  // namespace kiv

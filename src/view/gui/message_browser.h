@@ -26,6 +26,14 @@ public:
 
     QVariant loadResource(int type, const QUrl& name) override;
 
+    // Searches from the cursor on, then once more from the top; false when the text is not
+    // in the page.
+    bool FindText(const QString& text);
+
+protected:
+    // The space bar pages down by the viewer's height less 24 pixels, with Shift up.
+    void keyPressEvent(QKeyEvent* event) override;
+
 Q_SIGNALS:
     void remoteImageWanted(const QUrl& url);
 
