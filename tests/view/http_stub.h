@@ -5,28 +5,37 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSslConfiguration>
+#include <QSslServer>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
+
+#include <memory>
 
 namespace kiv::test {
 
 class HttpStub : public QObject {
 public:
-    HttpStub()
+    // Plain HTTP, or HTTPS with the given certificate and key.
+    explicit HttpStub(const QSslConfiguration* tls = nullptr)
     {
-        server_.listen(QHostAddress::LocalHost);
-        connect(&server_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = server_.nextPendingConnection()) {
-                ++connections_;
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { OnData(socket); });
-            }
-        });
+        if (tls) {
+            auto server = std::make_unique<QSslServer>();
+            server->setSslConfiguration(*tls);
+            server_ = std::move(server);
+            scheme_ = QStringLiteral("https");
+        } else {
+            server_ = std::make_unique<QTcpServer>();
+        }
+        server_->listen(QHostAddress::LocalHost);
+        connect(server_.get(), &QTcpServer::pendingConnectionAvailable, this, &HttpStub::TakeConnections);
+        connect(server_.get(), &QTcpServer::newConnection, this, &HttpStub::TakeConnections);
     }
 
     QString Url(const QString& path) const
     {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path);
+        return QStringLiteral("%1://127.0.0.1:%2%3").arg(scheme_).arg(server_->serverPort()).arg(path);
     }
     void Answer(const QByteArray& path, const QByteArray& response) { responses_.insert(path, response); }
     int connections() const { return connections_; }
@@ -43,6 +52,14 @@ public:
     }
 
 private:
+    void TakeConnections()
+    {
+        while (QTcpSocket* socket = server_->nextPendingConnection()) {
+            ++connections_;
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { OnData(socket); });
+        }
+    }
+
     void OnData(QTcpSocket* socket)
     {
         QByteArray& buffer = buffers_[socket];
@@ -56,7 +73,8 @@ private:
         buffers_.remove(socket);
     }
 
-    QTcpServer server_;
+    std::unique_ptr<QTcpServer> server_;
+    QString scheme_ = QStringLiteral("http");
     QHash<QByteArray, QByteArray> responses_;
     QHash<QTcpSocket*, QByteArray> buffers_;
     QList<QByteArray> requests_;

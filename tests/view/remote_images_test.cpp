@@ -5,6 +5,9 @@
 
 #include <QDeadlineTimer>
 #include <QNetworkAccessManager>
+#include <QProcess>
+#include <QSslKey>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +110,52 @@ TEST_F(RemoteImagesTest, AFailureStopsTheRestOfTheMessage)
     Delivered ready(fetcher);
     FetchAll(fetcher, {stub_.Url("/ok.gif")});
     EXPECT_EQ(ready.images.size(), 1);
+}
+
+// A server certificate for 127.0.0.1 that no authority signed.
+std::optional<QSslConfiguration> SelfSignedServer(const QTemporaryDir& dir)
+{
+    const int status = QProcess::execute(
+        "openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1",
+                    "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", dir.filePath("key.pem"), "-out",
+                    dir.filePath("cert.pem")});
+    const QList<QSslCertificate> certificates = QSslCertificate::fromPath(dir.filePath("cert.pem"));
+    QFile keyFile(dir.filePath("key.pem"));
+    if (status != 0 || certificates.isEmpty() || !keyFile.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(certificates.first());
+    tls.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Rsa));
+    return tls;
+}
+
+TEST_F(RemoteImagesTest, CertificatesAreVerified)
+{
+    QTemporaryDir dir;
+    const auto tls = SelfSignedServer(dir);
+    if (!tls)
+        GTEST_SKIP() << "openssl could not make a certificate";
+    test::HttpStub secure(&*tls);
+    secure.Answer("/ok.gif", test::HttpStub::Ok("GIF89a"));
+    RemoteImageFetcher fetcher(&manager_, {}, {});
+    Delivered ready(fetcher);
+    FetchAll(fetcher, {secure.Url("/ok.gif")});
+    EXPECT_TRUE(ready.images.isEmpty());
+    EXPECT_TRUE(fetcher.failed());
+    EXPECT_TRUE(secure.requests().isEmpty());  // the request never went over the untrusted link
+
+    // Trusted (by a manager that has cached nothing), the same server delivers: the refusal
+    // above was the certificate's.
+    const QSslConfiguration saved = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = saved;
+    trusting.addCaCertificate(tls->localCertificate());
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    QNetworkAccessManager fresh;
+    RemoteImageFetcher trustingFetcher(&fresh, {}, {});
+    Delivered delivered(trustingFetcher);
+    FetchAll(trustingFetcher, {secure.Url("/ok.gif")});
+    QSslConfiguration::setDefaultConfiguration(saved);
+    EXPECT_EQ(delivered.images, QList<QByteArray>{"GIF89a"});
 }
 
 TEST_F(RemoteImagesTest, TheProxyOfTheSettingsIsUsed)
