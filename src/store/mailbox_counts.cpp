@@ -13,6 +13,14 @@ namespace {
 
 constexpr qsizetype kEntryFields = 3;
 
+template <typename Entries>
+auto FindEntry(Entries& entries, const QString& name)
+{
+    return std::find_if(entries.begin(), entries.end(), [&name](const QStringList& entry) {
+        return entry.front().compare(name, Qt::CaseInsensitive) == 0;
+    });
+}
+
 int Field(const QStringList& entry, qsizetype i)
 {
     return entry.value(i).toInt();
@@ -42,9 +50,7 @@ bool MailboxList::Save() const
 
 QStringList& MailboxList::Entry(const QString& name)
 {
-    auto found = std::find_if(entries_.begin(), entries_.end(), [&name](const QStringList& entry) {
-        return entry.front().compare(name, Qt::CaseInsensitive) == 0;
-    });
+    auto found = FindEntry(entries_, name);
     if (found == entries_.end()) {
         entries_.push_back({name.toLower()});
         found = entries_.end() - 1;
@@ -52,6 +58,29 @@ QStringList& MailboxList::Entry(const QString& name)
     while (found->size() < kEntryFields)
         found->append(QStringLiteral("0"));
     return *found;
+}
+
+const QStringList* MailboxList::Find(const QString& name) const
+{
+    const auto found = FindEntry(entries_, name);
+    return found == entries_.end() ? nullptr : &*found;
+}
+
+void MailboxList::RemoveUnless(const std::function<bool(const QString& name)>& keep)
+{
+    std::erase_if(entries_, [&keep](const QStringList& entry) { return !keep(entry.front()); });
+}
+
+void MailboxList::Rename(const QString& from, const QString& to, bool folder)
+{
+    const QString prefix = from + u'\\';
+    for (QStringList& entry : entries_) {
+        QString& name = entry.front();
+        if (!folder && name.compare(from, Qt::CaseInsensitive) == 0)
+            name = to;
+        else if (folder && name.startsWith(prefix, Qt::CaseInsensitive))
+            name = to + name.mid(from.size());
+    }
 }
 
 std::optional<MailboxCounts> CountAddedMessage(const MailboxLocation& box, const QString& mailFolder, bool unread,
