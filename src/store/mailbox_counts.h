@@ -2,6 +2,7 @@
 
 #include "store/mailbox_location.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -32,8 +33,11 @@ public:
     const std::vector<QStringList>& entries() const { return entries_; }
 
 private:
+    void Reindex();
+
     QString path_;
     std::vector<QStringList> entries_;
+    QHash<QString, size_t> index_;  // folded name -> the first entry of that name
 };
 
 struct MailboxCounts {

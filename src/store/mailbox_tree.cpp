@@ -68,6 +68,32 @@ bool LessByName(const QFileInfo& a, const QFileInfo& b)
     return textA < textB;
 }
 
+void Renumber(MailboxNode& node)
+{
+    int row = 0;
+    for (const auto& child : node.children) {
+        child->row = row++;
+        Renumber(*child);
+    }
+}
+
+void CollectPaths(const MailboxNode& node, QSet<QString>& paths)
+{
+    for (const auto& child : node.children) {
+        paths.insert(child->Path().toCaseFolded());
+        CollectPaths(*child, paths);
+    }
+}
+
+std::unique_ptr<MailboxNode> MakeNode(MailboxNode& parent, const QString& text, NodeKind kind)
+{
+    auto node = std::make_unique<MailboxNode>();
+    node->text = text;
+    node->kind = kind;
+    node->parent = &parent;
+    return node;
+}
+
 QString JoinPath(const QString& folder, const QString& text)
 {
     return folder.isEmpty() ? text : folder + u'\\' + text;
@@ -96,15 +122,6 @@ QString MailboxNode::Path() const
     if (!parent)
         return QString();
     return JoinPath(parent->Path(), text);
-}
-
-int MailboxNode::Row() const
-{
-    if (!parent)
-        return 0;
-    const auto found = std::find_if(parent->children.begin(), parent->children.end(),
-                                    [this](const std::unique_ptr<MailboxNode>& child) { return child.get() == this; });
-    return static_cast<int>(found - parent->children.begin());
 }
 
 MailboxNode* MailboxNode::Child(const QString& name, std::optional<bool> folder) const
@@ -136,6 +153,7 @@ void MailboxTree::ChangeStructure(const std::function<void()>& change)
 {
     Q_EMIT aboutToReset();
     change();
+    Renumber(*root_);
     shownOpen_ = store_.openName();
     Q_EMIT reset();
 }
@@ -176,7 +194,7 @@ void MailboxTree::Populate(MailboxNode& node, const QString& dir, MailboxList& l
         if (seen.contains(key))
             continue;
         seen.insert(key);
-        MailboxNode* child = AddChild(node, text, folder ? NodeKind::Folder : NodeKind::Mailbox);
+        MailboxNode* child = AppendChild(node, text, folder ? NodeKind::Folder : NodeKind::Mailbox);
         if (folder)
             Populate(*child, entry.filePath(), list);
         else
@@ -213,24 +231,21 @@ void MailboxTree::SetCounts(MailboxNode& node, MailboxList& list)
 
 void MailboxTree::CleanMailboxList(MailboxList& list) const
 {
-    list.RemoveUnless([this](const QString& name) { return Find(name) != nullptr; });
+    QSet<QString> paths;
+    CollectPaths(*root_, paths);
+    list.RemoveUnless([&paths](const QString& name) { return paths.contains(name.toCaseFolded()); });
 }
 
 // Adds a node in its place: the system mailboxes first and Trash last at the top level, the
 // others between them by name without regard to case.
 MailboxNode* MailboxTree::AddChild(MailboxNode& parent, const QString& text, NodeKind kind)
 {
-    auto node = std::make_unique<MailboxNode>();
-    node->text = text;
-    node->kind = kind;
-    node->parent = &parent;
+    std::unique_ptr<MailboxNode> node = MakeNode(parent, text, kind);
     auto& children = parent.children;
     auto place = children.end();
     if (node->IsSystem()) {
-        place = kind == NodeKind::Trash ? children.end()
-                                        : std::find_if(children.begin(), children.end(), [](const auto& child) {
-                                              return !child->IsSystem();
-                                          });
+        if (kind != NodeKind::Trash)
+            place = std::find_if(children.begin(), children.end(), [](const auto& child) { return !child->IsSystem(); });
     } else {
         place = std::find_if(children.begin(), children.end(), [&text](const auto& child) {
             if (child->kind == NodeKind::Trash)
@@ -239,6 +254,13 @@ MailboxNode* MailboxTree::AddChild(MailboxNode& parent, const QString& text, Nod
         });
     }
     return children.insert(place, std::move(node))->get();
+}
+
+// Adds a node at the end, for children that come in their order.
+MailboxNode* MailboxTree::AppendChild(MailboxNode& parent, const QString& text, NodeKind kind)
+{
+    parent.children.push_back(MakeNode(parent, text, kind));
+    return parent.children.back().get();
 }
 
 MailboxNode* MailboxTree::Find(const QString& path, bool folder) const

@@ -24,6 +24,7 @@ struct MailboxNode {
     QString unread;
     bool tagged = false;    // new mail arrived
     bool expanded = false;  // a folder shown open
+    int row = 0;            // its place among its parent's children
     MailboxNode* parent = nullptr;
     std::vector<std::unique_ptr<MailboxNode>> children;
 
@@ -31,7 +32,7 @@ struct MailboxNode {
     bool IsSystem() const { return kind != NodeKind::Mailbox && kind != NodeKind::Folder; }
     // The mailbox (or folder) name: the levels from the top down, joined by backslashes.
     QString Path() const;
-    int Row() const;
+    int Row() const { return row; }
     // The child of that name (without regard to case) and, unless `kind` is empty, that kind.
     MailboxNode* Child(const QString& name, std::optional<bool> folder = std::nullopt) const;
 };
@@ -98,6 +99,7 @@ private:
     void SetCounts(MailboxNode& node, MailboxList& list);
     void CleanMailboxList(MailboxList& list) const;
     MailboxNode* AddChild(MailboxNode& parent, const QString& text, NodeKind kind);
+    static MailboxNode* AppendChild(MailboxNode& parent, const QString& text, NodeKind kind);
     TreeResult Create(const MailboxNode* selected, const QString& name, bool folder);
     TreeResult Relocate(MailboxNode* node, MailboxNode& newParent, const QString& newText);
     TreeResult DeleteMailbox(MailboxNode* node, const std::function<bool(const QString&)>& confirm);

@@ -176,15 +176,17 @@ QString Moved(const QString& file, const QString& from, const QString& to)
 TEST_P(TreeChangeTest, MovesAllFilesTogether)
 {
     const ChangeCase& c = GetParam();
-    if (!c.open.isEmpty())
+    if (!c.open.isEmpty()) {
         ASSERT_TRUE(store.Open(c.open));
+    }
     const qsizetype openEntries = static_cast<qsizetype>(store.entries().size());
     std::map<QString, QByteArray> expected;
     for (const auto& [file, bytes] : Contents())
         expected[Moved(file, c.oldFiles, c.newFiles)] = bytes;
     const QString oldBase = c.oldFiles.endsWith(u'/') ? QString() : c.oldFiles;
-    if (!oldBase.isEmpty())
+    if (!oldBase.isEmpty()) {
         ASSERT_TRUE(expected.count(c.newFiles + ".lock"));  // the stale lock moves as well
+    }
 
     MailboxNode* node = Node(c.path, c.folder);
     ASSERT_NE(node, nullptr);
@@ -256,8 +258,9 @@ class TreeDeleteTest : public TreeCommandTest, public ::testing::WithParamInterf
 TEST_P(TreeDeleteTest, RemovesEveryFile)
 {
     const DeleteCase& c = GetParam();
-    if (!c.open.isEmpty())
+    if (!c.open.isEmpty()) {
         ASSERT_TRUE(store.Open(c.open));
+    }
     std::map<QString, QByteArray> expected = Contents();
     std::erase_if(expected, [&c](const auto& file) { return Moved(file.first, c.gone, "-") != file.first; });
 

@@ -64,8 +64,9 @@ TEST_P(TreeBuildTest, BuildsFromFilesAndMailIni)
         Make(path, bytes);
     if (!c.mailIni.isEmpty())
         Make("mail.ini", c.mailIni);
-    if (c.loop)
+    if (c.loop) {
         ASSERT_TRUE(QFile::link(folder.path(), Path("Loop")));
+    }
     EXPECT_EQ(tree.Init(), QString());
     EXPECT_EQ(Dump(), c.tree);
     EXPECT_EQ(MailIniLines(), c.mailIniAfter);
