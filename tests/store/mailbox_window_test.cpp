@@ -165,6 +165,15 @@ TEST_F(MailboxWindowTest, ShowsTheTreeWithItsCounts)
     EXPECT_TRUE(Index("F", true).data(Qt::BackgroundRole).isValid());
     Choose("F\\Inner");
     EXPECT_FALSE(Index("F", true).data(Qt::BackgroundRole).isValid());  // selecting takes the highlight away
+
+    // "Refresh" reads the tree again and shows the open mailbox.
+    ASSERT_TRUE(store.Open("F\\Inner"));
+    Choose("Box");
+    window.view().collapse(Index("F", true));
+    Action("&Refresh")->trigger();
+    EXPECT_TRUE(window.view().isExpanded(Index("F", true)));
+    EXPECT_EQ(window.view().currentIndex(), Index("F\\Inner"));
+    EXPECT_EQ(window.model().Image(*window.tree().Find("F\\Inner")), 1);
 }
 
 TEST_F(MailboxWindowTest, OpensOnlyTheLastOfQuickSelections)
