@@ -88,6 +88,15 @@ QString IndexStamp(const QString& mbxPath)
     return QString::number(static_cast<double>(FileMsecs(mbxPath)) / kMsecsPerDay, 'f', 10);
 }
 
+int IndexHeaderCount(const QString& idxPath)
+{
+    QFile file(idxPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = file.readLine(kHeaderBlock);
+    return FromCommaText(DecodeLegacyText(line.trimmed())).value(2).toInt();
+}
+
 QString IndexHeaderLine(const QString& stamp, int counter, qsizetype count)
 {
     const QString first = stamp == QLatin1String("0") ? stamp : u'"' + stamp + u'"';

@@ -48,6 +48,9 @@ bool SaveIndex(const MailboxLocation& box, const MailboxIndex& index, const Inde
 // when the file does not exist.
 QString IndexStamp(const QString& mbxPath);
 
+// The number of entries the header line of an index file names; 0 without an index.
+int IndexHeaderCount(const QString& idxPath);
+
 // The header line of an index file.
 QString IndexHeaderLine(const QString& stamp, int counter, qsizetype count);
 

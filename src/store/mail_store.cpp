@@ -21,15 +21,6 @@ namespace {
 const QString kWrongPassword = QStringLiteral("Wrong password entered!");
 const QString kLoadingText = QStringLiteral("Loading mailbox...");
 
-// Mail is private: new mailbox files are readable by their owner only.
-bool CreateEmptyFile(const QString& path)
-{
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return file.setPermissions(kOwnerOnly);
-    return QFileInfo::exists(path);
-}
-
 }  // namespace
 
 MailStore::MailStore(StoreSettings settings, StoreUi* ui, QObject* parent)
@@ -104,7 +95,7 @@ bool MailStore::Open(const QString& name, bool checkProtection)
         Report(kWrongPassword);
         return false;
     }
-    if (!CreateEmptyFile(box->mbx())) {
+    if (!CreateEmptyMailboxFile(box->mbx())) {
         Report(QStringLiteral("Cannot create the mailbox file %1.").arg(box->mbx()));
         return false;
     }
@@ -290,6 +281,17 @@ std::optional<QByteArray> MailStore::ReadMessage(int row)
         return std::nullopt;
     const IndexItem& item = index_.items[static_cast<size_t>(row)];
     return ReadMessageBytes(item.number, item.offset, item.length, open_->mbx(), &stale_);
+}
+
+// Added for the mailbox tree.
+
+void MailStore::CloseForRemoval()
+{
+    if (!open_)
+        return;
+    CloseWithoutSaving();
+    Q_EMIT entriesReset();
+    Q_EMIT mailboxClosed();
 }
 
 }  // namespace kiv

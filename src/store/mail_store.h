@@ -91,6 +91,12 @@ Q_SIGNALS:
     void statusText(const QString& text);
     void queryDelAttachChanged(bool on);
 
+    // Added for the mailbox tree.
+public:
+    // Closes the open mailbox without saving or compressing it, as its files are about to
+    // be deleted.
+    void CloseForRemoval();
+
 private:
     bool StoreInto(const MailboxLocation& box, const StoredForm& form, const StoreOptions& options,
                    StoreResult& result);

@@ -29,6 +29,7 @@ MailboxList MailboxList::Load(const QString& mailFolder)
         if (!entry.isEmpty() && !entry.front().isEmpty())
             list.entries_.push_back(entry);
     }
+    list.Reindex();
     return list;
 }
 
@@ -40,18 +41,50 @@ bool MailboxList::Save() const
     return WriteTextFile(path_, lines);
 }
 
+void MailboxList::Reindex()
+{
+    index_.clear();
+    for (size_t i = entries_.size(); i-- > 0;)
+        index_.insert(entries_[i].front().toCaseFolded(), i);  // the first of equal names stays
+}
+
 QStringList& MailboxList::Entry(const QString& name)
 {
-    auto found = std::find_if(entries_.begin(), entries_.end(), [&name](const QStringList& entry) {
-        return entry.front().compare(name, Qt::CaseInsensitive) == 0;
-    });
-    if (found == entries_.end()) {
+    const QString key = name.toCaseFolded();
+    auto found = index_.constFind(key);
+    if (found == index_.constEnd()) {
+        found = index_.insert(key, entries_.size());
         entries_.push_back({name.toLower()});
-        found = entries_.end() - 1;
     }
-    while (found->size() < kEntryFields)
-        found->append(QStringLiteral("0"));
-    return *found;
+    QStringList& entry = entries_[*found];
+    while (entry.size() < kEntryFields)
+        entry.append(QStringLiteral("0"));
+    return entry;
+}
+
+const QStringList* MailboxList::Find(const QString& name) const
+{
+    const auto found = index_.constFind(name.toCaseFolded());
+    return found == index_.constEnd() ? nullptr : &entries_[*found];
+}
+
+void MailboxList::RemoveUnless(const std::function<bool(const QString& name)>& keep)
+{
+    std::erase_if(entries_, [&keep](const QStringList& entry) { return !keep(entry.front()); });
+    Reindex();
+}
+
+void MailboxList::Rename(const QString& from, const QString& to, bool folder)
+{
+    const QString prefix = from + u'\\';
+    for (QStringList& entry : entries_) {
+        QString& name = entry.front();
+        if (!folder && name.compare(from, Qt::CaseInsensitive) == 0)
+            name = to;
+        else if (folder && name.startsWith(prefix, Qt::CaseInsensitive))
+            name = to + name.mid(from.size());
+    }
+    Reindex();
 }
 
 std::optional<MailboxCounts> CountAddedMessage(const MailboxLocation& box, const QString& mailFolder, bool unread,

@@ -2,8 +2,10 @@
 
 #include "store/mailbox_location.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -21,11 +23,21 @@ public:
 
     // The entry of a mailbox, added (name alone) when missing, padded to three fields.
     QStringList& Entry(const QString& name);
+    // The entry of a mailbox as read, or nothing.
+    const QStringList* Find(const QString& name) const;
+    // Drops the entries whose name `keep` refuses.
+    void RemoveUnless(const std::function<bool(const QString& name)>& keep);
+    // The entry of mailbox `from` (with `folder`: the entries of every mailbox inside folder
+    // `from`) takes the name `to`.
+    void Rename(const QString& from, const QString& to, bool folder);
     const std::vector<QStringList>& entries() const { return entries_; }
 
 private:
+    void Reindex();
+
     QString path_;
     std::vector<QStringList> entries_;
+    QHash<QString, size_t> index_;  // folded name -> the first entry of that name
 };
 
 struct MailboxCounts {

@@ -59,6 +59,15 @@ void ForEachStoredPiece(QByteArrayView messageText, Emit&& emit)
 
 }  // namespace
 
+// Mail is private: new mailbox files are readable by their owner only.
+bool CreateEmptyMailboxFile(const QString& path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return file.setPermissions(kOwnerOnly);
+    return QFileInfo::exists(path);
+}
+
 int FindLastIndex(const QString& path)
 {
     int count = 0;

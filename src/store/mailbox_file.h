@@ -9,6 +9,10 @@ namespace kiv {
 
 // Reading and appending messages of a mailbox file. Offsets and lengths are in bytes.
 
+// Creates an empty mailbox file, readable by its owner only, when there is none; false when
+// there is still none.
+bool CreateEmptyMailboxFile(const QString& path);
+
 // The number of separator lines in the file; 0 when it does not exist.
 int FindLastIndex(const QString& path);
 

@@ -7,8 +7,10 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <algorithm>
 #include <mutex>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -56,6 +58,41 @@ bool LockWithin(int fd, std::chrono::milliseconds wait)
     }
 }
 
+// Whether the locked file is still the one the path names: a mailbox that is moved or deleted
+// takes its lock file away while holding it, so whoever was waiting on that file holds a
+// lock no one else looks at any more and must take the one now at the path.
+bool StillNamed(int fd, const QByteArray& path)
+{
+    struct stat held {};
+    struct stat named {};
+    return ::fstat(fd, &held) == 0 && ::stat(path.constData(), &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
+}
+
+// Opens the lock file and locks it within `wait`; -1 with errno set when that fails.
+int OpenAndLock(const QByteArray& path, std::chrono::milliseconds wait, bool* timedOut)
+{
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        const int fd = OpenLockFile(path);
+        if (fd < 0)
+            return -1;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (!LockWithin(fd, std::max(left, std::chrono::milliseconds(0)))) {
+            *timedOut = true;
+            ::close(fd);
+            return -1;
+        }
+        if (StillNamed(fd, path))
+            return fd;
+        ::close(fd);
+        if (std::chrono::steady_clock::now() >= deadline) {
+            *timedOut = true;
+            return -1;
+        }
+    }
+}
+
 }  // namespace
 
 MailboxLock::MailboxLock(const MailboxLocation& box, std::chrono::milliseconds wait) : path_(box.lock())
@@ -67,18 +104,18 @@ MailboxLock::MailboxLock(const MailboxLocation& box, std::chrono::milliseconds w
         held_ = true;
         return;
     }
-    const int fd = OpenLockFile(QFile::encodeName(path_));
-    if (fd < 0) {
+    bool timedOut = false;
+    const int fd = OpenAndLock(QFile::encodeName(path_), wait, &timedOut);
+    if (fd < 0 && !timedOut) {
         unavailable_ = errno == EROFS || errno == EACCES;
         error_ = QStringLiteral("Cannot lock the mailbox %1: cannot open %2: %3")
                      .arg(box.name(), path_, SystemErrorText(errno));
         Registry().remove(path_);
         return;
     }
-    if (!LockWithin(fd, wait)) {
+    if (fd < 0) {
         error_ = QStringLiteral("The mailbox %1 is in use by another program (%2 is locked); try again later.")
                      .arg(box.name(), path_);
-        ::close(fd);
         Registry().remove(path_);
         return;
     }
