@@ -22,73 +22,93 @@ QString Value(QByteArrayView name, QByteArrayView header)
     return DecodeHeaderWords(QString::fromUtf8(HeaderValue(name, header))).trimmed();
 }
 
-bool SameMessage(const QueuedEntry& a, const QueuedEntry& b)
-{
-    return a.length == b.length && a.headerDigest == b.headerDigest;
-}
-
-// The entry that stands for `wanted` among those not taken yet: the one at the same offset
-// when there is one, else the first.
-const QueuedEntry* Match(const std::vector<QueuedEntry>& now, std::vector<bool>& taken, const QueuedEntry& wanted)
-{
-    const QueuedEntry* found = nullptr;
-    for (size_t i = 0; i < now.size(); ++i) {
-        if (taken[i] || !SameMessage(now[i], wanted))
-            continue;
-        if (!found || now[i].offset == wanted.offset)
-            found = &now[i];
-        if (now[i].offset == wanted.offset)
-            break;
-    }
-    if (found)
-        taken[static_cast<size_t>(found - now.data())] = true;
-    return found;
-}
-
 }  // namespace
 
-std::optional<std::vector<QueuedEntry>> OutQueue::Scan(const QString& path, QString* error)
+QByteArray QueuedEntry::Key() const
+{
+    return headerDigest + QByteArray::number(length);
+}
+
+std::optional<std::vector<QueuedEntry>> OutQueue::Scan(QString* error)
 {
     std::vector<QueuedEntry> entries;
     const bool read = MailboxScanner::Scan(
-        path,
+        path_,
         [&](const ScannedMessage& message) {
             entries.push_back({message.number, message.offset, message.length, Digest(message.header),
                                Value("X-Account:", message.header), Value("X-SMTP:", message.header)});
             return true;
         },
         error);
+    latest_.clear();
+    byKey_.clear();
     if (!read)
         return std::nullopt;
+    latest_ = entries;
+    for (size_t i = 0; i < latest_.size(); ++i)
+        byKey_[latest_[i].Key()].push_back(i);
     return entries;
 }
 
-std::optional<QByteArray> OutQueue::Read(const QString& path, const QueuedEntry& entry)
+std::optional<QByteArray> OutQueue::ReadIfThere(const QueuedEntry& where, const QueuedEntry& wanted) const
 {
-    const std::optional<QByteArray> bytes = ReadFileRange(path, entry.offset, entry.length);
-    if (bytes && bytes->size() == entry.length && IsSeparatorLine(*bytes) &&
-        Digest(QByteArrayView(*bytes).first(MailboxScanner::HeaderSize(*bytes))) == entry.headerDigest)
-        return bytes;
-    const std::optional<std::vector<QueuedEntry>> now = Scan(path);
-    if (!now)
+    const std::optional<QByteArray> bytes = ReadFileRange(path_, where.offset, where.length);
+    if (!bytes || bytes->size() != wanted.length || !IsSeparatorLine(*bytes) ||
+        Digest(QByteArrayView(*bytes).first(MailboxScanner::HeaderSize(*bytes))) != wanted.headerDigest)
         return std::nullopt;
-    std::vector<bool> taken(now->size(), false);
-    const QueuedEntry* moved = Match(*now, taken, entry);
-    if (!moved)
-        return std::nullopt;
-    return ReadFileRange(path, moved->offset, moved->length);
+    return bytes;
 }
 
-std::vector<int> OutQueue::NumbersNow(const QString& path, const std::vector<QueuedEntry>& entries)
+// Where the last scan saw the message: at the same offset when a copy lies there, else the first.
+const QueuedEntry* OutQueue::Lookup(const QueuedEntry& wanted) const
+{
+    const auto found = byKey_.constFind(wanted.Key());
+    if (found == byKey_.constEnd())
+        return nullptr;
+    for (const size_t i : *found) {
+        if (latest_[i].offset == wanted.offset)
+            return &latest_[i];
+    }
+    return &latest_[found->front()];
+}
+
+std::optional<QByteArray> OutQueue::Read(const QueuedEntry& entry)
+{
+    if (std::optional<QByteArray> bytes = ReadIfThere(entry, entry))
+        return bytes;
+    if (const QueuedEntry* seen = Lookup(entry)) {
+        if (std::optional<QByteArray> bytes = ReadIfThere(*seen, entry))
+            return bytes;
+    }
+    if (!Scan())
+        return std::nullopt;
+    const QueuedEntry* now = Lookup(entry);
+    return now ? ReadIfThere(*now, entry) : std::nullopt;
+}
+
+std::vector<int> OutQueue::NumbersNow(const std::vector<QueuedEntry>& entries)
 {
     std::vector<int> numbers;
-    const std::optional<std::vector<QueuedEntry>> now = Scan(path);
-    if (!now)
+    if (!Scan())
         return numbers;
-    std::vector<bool> taken(now->size(), false);
+    std::vector<bool> taken(latest_.size(), false);
     for (const QueuedEntry& entry : entries) {
-        if (const QueuedEntry* found = Match(*now, taken, entry))
-            numbers.push_back(found->number);
+        const auto found = byKey_.constFind(entry.Key());
+        if (found == byKey_.constEnd())
+            continue;
+        std::optional<size_t> pick;
+        for (const size_t i : *found) {
+            if (taken[i])
+                continue;
+            if (!pick || latest_[i].offset == entry.offset)
+                pick = i;
+            if (latest_[i].offset == entry.offset)
+                break;
+        }
+        if (pick) {
+            taken[*pick] = true;
+            numbers.push_back(latest_[*pick].number);
+        }
     }
     std::sort(numbers.begin(), numbers.end());
     return numbers;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -17,19 +18,33 @@ struct QueuedEntry {
     QByteArray headerDigest;
     QString account;  // "X-Account:"
     QString smtp;     // "X-SMTP:"
+
+    QByteArray Key() const;  // the same for the same message wherever it lies
 };
 
+// The Out mailbox file as a send run reads it.
 class OutQueue {
 public:
-    // The messages of the mailbox file in order; nothing, with a reason, when it cannot be read.
-    static std::optional<std::vector<QueuedEntry>> Scan(const QString& path, QString* error = nullptr);
+    explicit OutQueue(QString path = {}) : path_(std::move(path)) {}
+
+    // The messages of the file in order; nothing, with a reason, when it cannot be read.
+    std::optional<std::vector<QueuedEntry>> Scan(QString* error = nullptr);
 
     // The message's bytes, separator line included: from its byte range while that still
-    // holds it, else from wherever the mailbox holds it now; nothing when it is gone.
-    static std::optional<QByteArray> Read(const QString& path, const QueuedEntry& entry);
+    // holds it, else from wherever the file holds it now; nothing when it is gone. The file
+    // is scanned again only when it changed since the last scan.
+    std::optional<QByteArray> Read(const QueuedEntry& entry);
 
-    // The numbers the entries have in the mailbox now, for those still in it.
-    static std::vector<int> NumbersNow(const QString& path, const std::vector<QueuedEntry>& entries);
+    // The numbers the entries have in the file now, for those still in it, ascending.
+    std::vector<int> NumbersNow(const std::vector<QueuedEntry>& entries);
+
+private:
+    std::optional<QByteArray> ReadIfThere(const QueuedEntry& where, const QueuedEntry& wanted) const;
+    const QueuedEntry* Lookup(const QueuedEntry& wanted) const;
+
+    QString path_;
+    std::vector<QueuedEntry> latest_;           // the last scan
+    QHash<QByteArray, std::vector<size_t>> byKey_;  // positions in latest_ by key
 };
 
 }  // namespace kiv

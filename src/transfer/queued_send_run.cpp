@@ -54,7 +54,7 @@ bool QueuedSendRun::Start(bool automatic)
         Hint(kNoOutFile);
         return false;
     }
-    outPath_ = out->mbx();
+    out_ = OutQueue(out->mbx());
     Begin();
     if (!LoadQueue()) {
         Finish();
@@ -79,7 +79,7 @@ void QueuedSendRun::Begin()
     next_ = 0;
     current_.reset();
     leaving_.clear();
-    failedRoutes_.clear();
+    failedSessions_.clear();
     accountCache_.clear();
     window_.SetBusyLook(true);
     log_ = {RunHeading(QStringLiteral("Sending queued messages"), settings_.dateFormat)};
@@ -91,7 +91,7 @@ bool QueuedSendRun::LoadQueue()
     const CompressResult compressed = store_.CompressMailboxNamed(kOutName);
     QString error = compressed.error;
     const std::optional<std::vector<QueuedEntry>> entries =
-        compressed.ok ? OutQueue::Scan(outPath_, &error) : std::nullopt;
+        compressed.ok ? out_.Scan(&error) : std::nullopt;
     if (!entries) {
         // Messages marked deleted may still be in the file: sending them is not safe.
         log_ << QStringLiteral("<li><b>") + error.toHtmlEscaped() + QStringLiteral("</b>");
@@ -116,17 +116,16 @@ bool QueuedSendRun::LoadQueue()
 // session their headers ask for, sessions in the order they first appear.
 void QueuedSendRun::PlanInGroups(const std::vector<QueuedEntry>& entries)
 {
-    std::vector<std::optional<SmtpRoute>> sessions;
+    QHash<QString, size_t> groupOfSession;
     std::vector<std::vector<Planned>> groups;
     for (const QueuedEntry& entry : entries) {
         const QString name = entry.account.isEmpty() ? settings_.defaultAccount : entry.account;
         const std::optional<SmtpRoute> route = ChooseRoute(entry.smtp, AccountNamed(name), settings_.defaultServer).route;
-        size_t group = 0;
-        while (group < sessions.size() && !(sessions[group].has_value() == route.has_value() &&
-                                            (!route || sessions[group]->SameSession(*route))))
-            ++group;
-        if (group == sessions.size()) {
-            sessions.push_back(route);
+        const QString key = route ? route->SessionKey() : QString();
+        const auto found = groupOfSession.constFind(key);
+        const size_t group = found != groupOfSession.constEnd() ? *found : groups.size();
+        if (group == groups.size()) {
+            groupOfSession.insert(key, group);
             groups.emplace_back();
         }
         groups[group].push_back({entry, route});
@@ -148,8 +147,7 @@ std::optional<Account> QueuedSendRun::AccountNamed(const QString& name)
 
 bool QueuedSendRun::RouteFailed(const SmtpRoute& route) const
 {
-    return std::any_of(failedRoutes_.begin(), failedRoutes_.end(),
-                       [&](const SmtpRoute& failed) { return failed.SameSession(route); });
+    return failedSessions_.contains(route.SessionKey());
 }
 
 std::optional<OutgoingItem> QueuedSendRun::Next()
@@ -172,7 +170,7 @@ std::optional<OutgoingItem> QueuedSendRun::Next()
 
 std::optional<OutgoingItem> QueuedSendRun::Prepare(int id, const Planned& planned)
 {
-    const std::optional<QByteArray> stored = OutQueue::Read(outPath_, planned.entry);
+    const std::optional<QByteArray> stored = out_.Read(planned.entry);
     if (!stored) {
         log_ << QStringLiteral("<li><b>A queued message is no longer in the Out box.</b>");
         return std::nullopt;
@@ -240,7 +238,7 @@ void QueuedSendRun::LoginFailed(const QString& error, bool canceled)
         log_ << QStringLiteral("<li>Could not connect to ") + current_->route.HostText().toHtmlEscaped() +
                     QStringLiteral(" SMTP server<br><b>") + error.toHtmlEscaped() + QStringLiteral("</b><br>");
         errors_ = true;
-        failedRoutes_.push_back(current_->route);
+        failedSessions_.insert(current_->route.SessionKey());
     }
     current_.reset();
 }
@@ -322,7 +320,7 @@ void QueuedSendRun::RemoveSentFromOut()
 {
     if (leaving_.empty())
         return;
-    const CompressResult removed = store_.CompressMailboxNamed(kOutName, OutQueue::NumbersNow(outPath_, leaving_));
+    const CompressResult removed = store_.CompressMailboxNamed(kOutName, out_.NumbersNow(leaving_));
     if (!removed.ok && !removed.cancelled) {
         errors_ = true;
         log_ << QStringLiteral("<li><b>") + removed.error.toHtmlEscaped() + QStringLiteral("</b>");

@@ -7,6 +7,7 @@
 #include "transfer/send_settings.h"
 
 #include <QHash>
+#include <QSet>
 #include <QObject>
 #include <QStringList>
 #include <memory>
@@ -98,14 +99,14 @@ private:
     bool stopRequested_ = false;
     bool canceled_ = false;  // noted in the log
     int row_ = -1;
-    QString outPath_;
+    OutQueue out_;
     std::vector<Planned> plan_;
     size_t next_ = 0;
     int sentCount_ = 0;
     int failedCount_ = 0;
     std::optional<Current> current_;
     std::vector<QueuedEntry> leaving_;  // sent and filed (or deleted by the assistants)
-    std::vector<SmtpRoute> failedRoutes_;
+    QSet<QString> failedSessions_;  // session keys of routes whose login failed
     QHash<QString, std::optional<Account>> accountCache_;
     QStringList log_;
     std::shared_ptr<SmtpDialogue> dialogue_;

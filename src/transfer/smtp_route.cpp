@@ -9,10 +9,11 @@ constexpr int kSmtpPort = 25;  // what a host without a port connects to
 
 }  // namespace
 
-bool SmtpRoute::SameSession(const SmtpRoute& other) const
+QString SmtpRoute::SessionKey() const
 {
-    return host.compare(other.host, Qt::CaseInsensitive) == 0 && port == other.port && security == other.security &&
-           account.compare(other.account, Qt::CaseInsensitive) == 0;
+    return QStringList{host.toLower(), QString::number(port), QString::number(static_cast<int>(security)),
+                       account.toLower()}
+        .join(u'\n');
 }
 
 QString SmtpRoute::HostText() const

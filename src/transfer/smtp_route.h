@@ -22,7 +22,8 @@ struct SmtpRoute {
     QString username;  // empty: no authentication
     QString password;
 
-    bool SameSession(const SmtpRoute& other) const;
+    bool SameSession(const SmtpRoute& other) const { return SessionKey() == other.SessionKey(); }
+    QString SessionKey() const;  // equal for routes that are the same session
     QString HostText() const;  // "host" or "host:port", for log lines
     void ApplyTo(TmsASMTPClient& client) const;
 };

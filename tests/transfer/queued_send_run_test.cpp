@@ -209,6 +209,30 @@ TEST_F(QueuedSendRunTest, StoppingTheRowSendsNothingMoreAndKeepsTheRestInOut)
     EXPECT_TRUE(LogText().contains("<li>Operation cancelled.")) << qPrintable(LogText());
 }
 
+// The user deletes an earlier message of Out and compresses it while the run goes on: the
+// run still removes exactly the messages it sent.
+TEST_F(QueuedSendRunTest, OutChangingDuringTheRunKeepsTheMessagesNotSent)
+{
+    const std::unique_ptr<FakePeer> peer = ServeMain();
+    Queue(Plain("deleted by the user", "Main"));
+    Queue(Plain("one", "Main"));
+    Queue(Plain("two", "Main"));
+    hooks.filterMessage = [this](TmsMessage& message, const QString&) {
+        if (message.Subject == QStringLiteral("one")) {
+            Queue(Plain("queued meanwhile", "Main"));
+            store.CompressMailboxNamed(QStringLiteral("Out"), {1});
+        }
+        return true;
+    };
+    ASSERT_TRUE(store.Open(QStringLiteral("Out")));
+    RunQueue();
+    EXPECT_EQ(peer->Finish(), QString());
+    EXPECT_EQ(Subjects(received), (QStringList{"deleted by the user", "one", "two"}));
+    EXPECT_EQ(Subjects(Messages("Out")), QStringList{"queued meanwhile"});
+    ASSERT_EQ(store.entries().size(), 1u);  // the open Out was reloaded
+    EXPECT_EQ(store.entries().front().subject(), QStringLiteral("queued meanwhile"));
+}
+
 // The program's way: the dialogue on a worker thread, every other step back on this one.
 TEST_F(QueuedSendRunTest, TheDialogueRunsOnAWorkerAndTheStepsOnTheUiThread)
 {
