@@ -184,10 +184,8 @@ std::optional<OutgoingItem> QueuedSendRun::Prepare(int id, const Planned& planne
         log_ << AsLogLine(kNoServer);
         return std::nullopt;
     }
-    if (!choice.refusedServer.isEmpty())
-        log_ << QStringLiteral("<li>The message asks for the SMTP server ") + choice.refusedServer.toHtmlEscaped() +
-                    QStringLiteral(", which is not the server of its account; it is sent through ") +
-                    choice.route->HostText().toHtmlEscaped() + QStringLiteral(".");
+    if (const QString refused = RefusedServerLine(choice); !refused.isEmpty())
+        log_ << refused;
     if (RouteFailed(*choice.route))
         return std::nullopt;
     window_.SetStatusText(prepared.statusText);

@@ -75,17 +75,16 @@ std::optional<OutgoingItem> TSendMail::Next()
     deleted_ = RunOutgoingHooks(message_, account, services_.hooks, &errors);
     for (qsizetype i = 0; i + 1 < errors.size(); i += 2)
         log_ << QStringLiteral("<li>Encountered error while ") + errors[i] + u':' << Bold(errors[i + 1]);
-    const QString name = account.isEmpty() ? services_.settings.defaultAccount : account;
-    const std::optional<Account> record = name.isEmpty() || !services_.accounts ? std::nullopt : services_.accounts(name);
+    account_ = account.isEmpty() ? services_.settings.defaultAccount : account;
+    const std::optional<Account> record =
+        account_.isEmpty() || !services_.accounts ? std::nullopt : services_.accounts(account_);
     const RouteChoice choice =
         ChooseRoute(GetHeader(message_.Headers, QStringLiteral("X-SMTP")), record, services_.settings.defaultServer);
     hasAttachments_ = !GetRawHeader(message_.Headers, QStringLiteral("X-Attachments")).isEmpty();
     RemovePrivateHeaders(message_);
     EnsureDateAndMessageId(message_);
-    if (!choice.refusedServer.isEmpty())
-        log_ << QStringLiteral("<li>The message asks for the SMTP server ") + choice.refusedServer.toHtmlEscaped() +
-                    QStringLiteral(", which is not the server of its account; it is sent through ") +
-                    choice.route->HostText().toHtmlEscaped() + QStringLiteral(".");
+    if (const QString refused = RefusedServerLine(choice); !refused.isEmpty())
+        log_ << refused;
     if (!choice.route) {
         NoteFailure(kNoServer, false);
         File(QStringLiteral("Out"));
@@ -156,8 +155,8 @@ void TSendMail::File(const QString& mailbox)
     AttachmentsToLines(filed);
     if (!route_.host.isEmpty())
         ReplaceHeader(filed, QStringLiteral("X-SMTP"), route_.HostText());
-    if (!route_.account.isEmpty())
-        ReplaceHeader(filed, QStringLiteral("X-Account"), route_.account);
+    if (!account_.isEmpty())
+        ReplaceHeader(filed, QStringLiteral("X-Account"), account_);
     StoreOptions options;
     options.hasAttachments = hasAttachments_;
     const StoreResult stored = StoreMessage(services_.store, filed, mailbox, options);

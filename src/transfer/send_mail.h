@@ -67,6 +67,7 @@ private:
     bool deleted_ = false;
     bool hasAttachments_ = false;  // "X-Attachments:" was present
     bool failed_ = false;
+    QString account_;  // "X-Account:", or the default account
     SmtpRoute route_;
     QStringList log_;
     std::shared_ptr<SmtpDialogue> dialogue_;

@@ -1,6 +1,7 @@
 #include "transfer/send_texts.h"
 
 #include "common/date_time_text.h"
+#include "transfer/smtp_route.h"
 
 namespace kiv {
 
@@ -23,6 +24,15 @@ QString SendSummary(int sent, int failed)
     if (failed > 0)
         line += QStringLiteral(", ") + QString::number(failed) + QStringLiteral(" message failed");
     return line;
+}
+
+QString RefusedServerLine(const RouteChoice& choice)
+{
+    if (choice.refusedServer.isEmpty() || !choice.route)
+        return {};
+    return QStringLiteral("<li>The message asks for the SMTP server ") + choice.refusedServer.toHtmlEscaped() +
+           QStringLiteral(", which is not the server of its account; it is sent through ") +
+           choice.route->HostText().toHtmlEscaped() + QStringLiteral(".");
 }
 
 }  // namespace kiv

@@ -51,13 +51,15 @@ TEST_F(SendMailTest, WhereTheMessageEndsUpAfterEachOutcome)
         const char* name;
         bool serverUp;
         bool refuseRecipient;
+        bool accountHasServer;
         bool failed;
         QString filedIn;  // empty: only the composer keeps it
     };
     const Case cases[] = {
-        {"sent", true, false, false, "Sent"},
-        {"server unreachable", false, false, true, "Out"},
-        {"refused after the login", true, true, true, {}},
+        {"sent", true, false, true, false, "Sent"},
+        {"server unreachable", false, false, true, true, "Out"},
+        {"refused after the login", true, true, true, true, {}},
+        {"no server known for the account", false, false, false, true, "Out"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,7 +73,7 @@ TEST_F(SendMailTest, WhereTheMessageEndsUpAfterEachOutcome)
             peer = std::make_unique<FakePeer>([&, refuse](FakeConnection& conn) { ServeSmtp(conn, &received, refuse); });
             server = peer->HostAndPort();
         }
-        AddAccount("Main", server, "sender@example.test");
+        AddAccount("Main", c.accountHasServer ? server : QString(), "sender@example.test");
         EXPECT_EQ(SendAtOnce(Composed(server)), std::optional<bool>(c.failed));
         if (peer) {
             EXPECT_EQ(peer->Finish(), QString());
@@ -80,7 +82,7 @@ TEST_F(SendMailTest, WhereTheMessageEndsUpAfterEachOutcome)
         EXPECT_EQ(Messages("Out").size(), c.filedIn == "Out" ? 1 : 0);
         if (!c.filedIn.isEmpty()) {
             const QByteArray filed = Messages(c.filedIn).value(0);
-            EXPECT_TRUE(filed.contains("X-SMTP: " + server.toUtf8() + "\r\n")) << filed.constData();
+            EXPECT_EQ(filed.contains("X-SMTP: " + server.toUtf8() + "\r\n"), c.accountHasServer) << filed.constData();
             EXPECT_TRUE(filed.contains("X-Account: Main\r\n"));
             EXPECT_TRUE(filed.contains("Attachment Converted: \"" + AttachFolder().toUtf8() + "/notes.txt\"\r\n"));
             EXPECT_TRUE(filed.contains("X-Bcc: hidden@example.test\r\n"));
