@@ -233,6 +233,22 @@ TEST_F(QueuedSendRunTest, OutChangingDuringTheRunKeepsTheMessagesNotSent)
     EXPECT_EQ(store.entries().front().subject(), QStringLiteral("queued meanwhile"));
 }
 
+// Messages marked deleted are dropped by the compression that starts a run; when it fails,
+// nothing is sent, as they would go out too.
+TEST_F(QueuedSendRunTest, NothingIsSentWhenOutCannotBeCompressedFirst)
+{
+    AddAccount("Main", QStringLiteral("127.0.0.1:%1").arg(test::UnusedPort()), "sender@example.test");
+    Queue(Plain("marked deleted", "Main"));
+    test::WriteFile(Path("out.d"), "1\r\n");
+    ASSERT_TRUE(QDir(folder.path()).mkpath("out.tmp"));  // where the compressed file would go
+    RunQueue();
+    EXPECT_FALSE(LogText().contains("Logging into")) << qPrintable(LogText());
+    EXPECT_TRUE(LogText().contains("<li><b>"));  // the compression's error
+    EXPECT_TRUE(LogText().contains("<li>No messages sent\n</ul><br>"));
+    EXPECT_EQ(Subjects(Messages("Out")), QStringList{"marked deleted"});
+    EXPECT_TRUE(window.logPageShown);
+}
+
 // The program's way: the dialogue on a worker thread, every other step back on this one.
 TEST_F(QueuedSendRunTest, TheDialogueRunsOnAWorkerAndTheStepsOnTheUiThread)
 {
