@@ -50,16 +50,17 @@ TEST_F(SendMailTest, WhereTheMessageEndsUpAfterEachOutcome)
     struct Case {
         const char* name;
         bool serverUp;
-        bool refuseRecipient;
+        QByteArray refuse;  // a recipient, or "QUIT"
         bool accountHasServer;
         bool failed;
         QString filedIn;  // empty: only the composer keeps it
     };
     const Case cases[] = {
-        {"sent", true, false, true, false, "Sent"},
-        {"server unreachable", false, false, true, true, "Out"},
-        {"refused after the login", true, true, true, true, {}},
-        {"no server known for the account", false, false, false, true, "Out"},
+        {"sent", true, {}, true, false, "Sent"},
+        {"server unreachable", false, {}, true, true, "Out"},
+        {"refused after the login", true, "reader@", true, true, {}},
+        {"no server known for the account", false, {}, false, true, "Out"},
+        {"sent, QUIT refused", true, "QUIT", true, false, "Sent"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -69,7 +70,7 @@ TEST_F(SendMailTest, WhereTheMessageEndsUpAfterEachOutcome)
         std::unique_ptr<FakePeer> peer;
         QString server = QStringLiteral("127.0.0.1:%1").arg(test::UnusedPort());
         if (c.serverUp) {
-            const QList<QByteArray> refuse = c.refuseRecipient ? QList<QByteArray>{"reader@"} : QList<QByteArray>{};
+            const QList<QByteArray> refuse = c.refuse.isEmpty() ? QList<QByteArray>{} : QList<QByteArray>{c.refuse};
             peer = std::make_unique<FakePeer>([&, refuse](FakeConnection& conn) { ServeSmtp(conn, &received, refuse); });
             server = peer->HostAndPort();
         }
@@ -88,7 +89,7 @@ TEST_F(SendMailTest, WhereTheMessageEndsUpAfterEachOutcome)
             EXPECT_TRUE(filed.contains("X-Bcc: hidden@example.test\r\n"));
             EXPECT_TRUE(filed.contains("Message-ID: <"));
         }
-        if (c.serverUp && !c.refuseRecipient) {
+        if (c.filedIn == QStringLiteral("Sent")) {
             ASSERT_EQ(received.size(), 1);
             const QByteArray wire = received[0].left(received[0].indexOf("\r\n\r\n"));
             for (const char* name : {"X-Account", "X-SMTP", "X-Attachments", "Status", "X-Bcc", "hidden"})

@@ -141,7 +141,7 @@ void ServeSmtp(FakeConnection& c, QList<QByteArray>* received, const QList<QByte
             received->append(c.ReadUntil("\r\n.\r\n"));
             c.Send("250 queued\r\n");
         } else if (verb == "QUIT") {
-            c.Send("221 bye\r\n");
+            c.Send(refuse.contains("QUIT") ? "500 not now\r\n" : "221 bye\r\n");
             return;
         } else {
             c.Send("502 unknown\r\n");

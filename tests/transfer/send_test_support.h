@@ -121,7 +121,8 @@ bool WaitForSignal(Sender* sender, Signal signal, int ms = 20000)
 }
 
 // Serves one SMTP session as a plain server does: every message it accepts goes to
-// `received`; RCPT lines of `refuse` get a 550. Ends with QUIT.
+// `received`; RCPT lines holding an entry of `refuse` get a 550, and QUIT a 500 when `refuse`
+// holds "QUIT". Ends with QUIT.
 void ServeSmtp(FakeConnection& c, QList<QByteArray>* received, const QList<QByteArray>& refuse = {});
 
 }  // namespace kiv::test
