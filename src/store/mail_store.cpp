@@ -2,6 +2,7 @@
 
 #include "common/text_file.h"
 #include "store/index_line.h"
+#include "store/deletion_list.h"
 #include "store/mailbox_counts.h"
 #include "store/mailbox_file.h"
 #include "store/mailbox_lock.h"
@@ -9,6 +10,7 @@
 #include "store/mailbox_scanner.h"
 #include "store/mailbox_state.h"
 #include "store/mailbox_text.h"
+#include "store/private_headers.h"
 #include "store/recovery.h"
 #include "store/stored_form.h"
 
@@ -292,6 +294,51 @@ void MailStore::CloseForRemoval()
     CloseWithoutSaving();
     Q_EMIT entriesReset();
     Q_EMIT mailboxClosed();
+}
+
+// Added for the send runs.
+
+CompressResult MailStore::CompressMailboxNamed(const QString& name, const std::vector<int>& remove)
+{
+    CompressResult result;
+    const std::optional<MailboxLocation> box = MailboxLocation::Resolve(settings_.mailFolder, name, &result.error);
+    if (!box)
+        return result;
+    const bool isOpen = open_ && open_->Is(box->name());
+    if (isOpen)
+        SaveIndex();
+    if (!remove.empty()) {
+        const std::unique_ptr<MailboxLock> lock = LockMailbox(*box);
+        result.error = lock->error();
+        if (!lock->held() || !AppendDeletionList(box->deletions(), remove, &result.error))
+            return result;
+    }
+    result = CompressMailbox(*box, Progress(kCompressingText));
+    if (isOpen) {
+        const QString openName = open_->name();
+        CloseWithoutSaving();
+        Open(openName, false);
+    } else if (result.ok) {
+        RecountClosedMailbox(*box);
+    }
+    return result;
+}
+
+void MailStore::RecountClosedMailbox(const MailboxLocation& box)
+{
+    const std::unique_ptr<MailboxLock> lock = LockMailbox(box);
+    if (!lock->held())
+        return;
+    int total = 0;
+    int unread = 0;
+    MailboxScanner::Scan(box.mbx(), [&](const ScannedMessage& message) {
+        ++total;
+        const QString letters = QString::fromLatin1(HeaderValue("Status:", message.header));
+        unread += HasStatusLetter(letters, status::kUnread) ? 1 : 0;
+        return true;
+    });
+    const MailboxCounts counts = SetMailboxCounts(box, settings_.mailFolder, total, -1, unread);
+    Q_EMIT countsChanged(box.name(), counts.total, counts.unread);
 }
 
 }  // namespace kiv

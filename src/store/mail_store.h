@@ -122,6 +122,16 @@ private:
     MailboxIndex index_;
     int deletedSinceCompression_ = 0;
     bool stale_ = false;
+
+    // Work on a mailbox by its name, whether it is the open one or not.
+public:
+    // Adds the numbers to the mailbox's deletion list and compresses it, so that those
+    // messages and the ones marked deleted before go. The open mailbox is saved first and
+    // opened again after; the counts of any other one are set anew.
+    CompressResult CompressMailboxNamed(const QString& name, const std::vector<int>& remove = {});
+
+private:
+    void RecountClosedMailbox(const MailboxLocation& box);
 };
 
 }  // namespace kiv

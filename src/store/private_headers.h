@@ -33,20 +33,20 @@ inline constexpr std::string_view kProductTag = "kivmail";
 struct PrivateHeader {
     std::string_view name;
     std::string_view value;
-    bool removedBeforeSending;  // the send side strips it from the outgoing copy
+    bool removedBeforeSending;  // the send side strips every occurrence from the outgoing copy
 };
 
 inline constexpr std::array<PrivateHeader, 11> kPrivateHeaders{{
     {kStatusHeader, "status letters", true},
-    {kMarkHeader, "marking 1 to 8, 0 or absent for none", false},
+    {kMarkHeader, "marking 1 to 8, 0 or absent for none", true},
     {kAccountHeader, "account name", true},
     {kBccHeader, "blind-copy addresses as comma text, five per line", true},
     {kSmtpHeader, "host name of the SMTP server", true},
     {kAttachmentsHeader, "number of files attached when sent at once", true},
     {kSigLocalHeader, "body lines added by the signature, -1 for none", true},
-    {kEncryptedByHeader, "mailer name of the program that encrypted the message", false},
+    {kEncryptedByHeader, "mailer name of the program that encrypted the message", true},
     {kRealToHeader, "an address, used when there is no To recipient", false},
-    {kFoundHeader, "mailbox in which a search hit was found", false},
+    {kFoundHeader, "mailbox in which a search hit was found", true},
     {kUidlHeader, "unique message id given by some servers", false},
 }};
 
