@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <atomic>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QTcpServer>
@@ -98,6 +99,42 @@ TEST_F(CheckRunnerTest, AStopDuringTheDelayMakesNoConnection) {
     EXPECT_FALSE(quick.hasExpired()) << "the delay was waited out";
     EXPECT_FALSE(server.waitForNewConnection(100));
     EXPECT_TRUE(rows.log.join(QString()).contains(QStringLiteral("<li>Operation cancelled.<br>")));
+}
+
+// A runner destroyed while its worker is inside a download returns at once; the worker is
+// stopped, talks to nothing that is gone, and ends on its own.
+TEST_F(CheckRunnerTest, ARunnerThatGoesFirstDoesNotWaitForItsWorker) {
+    std::atomic<bool> inside{false};
+    std::atomic<bool> closed{false};
+    test::FakePopMailbox box;
+    box.messages = {test::SmallMessage("slow", "<s@x>", test::DateHoursAgo(1))};
+    box.retr = [&inside, &closed](FakeConnection& c, int) {
+        c.Send("+OK\r\nSubject: slow\r\n");
+        inside = true;
+        closed = c.WaitForClose(30000);
+        return false;
+    };
+    FakePeer peer([&box](FakeConnection& c) { test::ServePop(c, box); });
+    auto runner = std::make_unique<CheckRunner>(store, rows, Accounts(peer.HostAndPort()), settings);
+    runner->Start(QStringLiteral("Work"), rows.AddTask(QStringLiteral("Checking mail for Work")), 0);
+    const QDeadlineTimer deadline(10000);
+    while (!inside && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    ASSERT_FALSE(deadline.hasExpired());
+    runner.reset();  // would never return if it waited: the peer holds the download open
+    peer.Finish();
+    EXPECT_TRUE(closed) << "the worker's connection was not stopped";
+    QFile mailbox(dir.filePath(QStringLiteral("mail/Alpha.mbx")));
+    EXPECT_FALSE(mailbox.exists());
+    EXPECT_EQ(rows.finished, 0);
+    EXPECT_TRUE(rows.log.isEmpty());
+    // The worker's last calls and the deletion of its thread go through this thread's loop.
+    const QDeadlineTimer settle(500);
+    while (!settle.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 }  // namespace
