@@ -122,6 +122,43 @@ TEST_F(CheckRunTest, SkipBigBoundary) {
     }
 }
 
+// Include and exclude lists read the headers (TOP) and test each address for containment in
+// the list's text; a message they turn away is neither fetched nor deleted.
+TEST_F(CheckRunTest, IncludeAndExcludeLists) {
+    struct Case {
+        const char* filter;
+        const char* include;
+        const char* exclude;
+        const char* to;
+        bool fetched;
+    };
+    const Case cases[] = {
+        {"i", "Bob@Example.test, ann@example.test", "", "bob@example.test", true},
+        {"i", "bob@example.test", "", "carol@example.test", false},
+        {"i", "bob@example.test", "", "ob@example.test", true},  // a part of a listed address
+        {"", "bob@example.test", "", "carol@example.test", true},  // the list is off
+        {"e", "", "carol@example.test", "Carol <carol@example.test>", false},
+        {"e", "", "carol@example.test", "bob@example.test", true},
+        {"ie", "bob@example.test", "bob@example.test", "bob@example.test", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        host = RecordingHost();
+        Account account = TestAccount(QString());
+        account.filterDownload = QString::fromLatin1(c.filter);
+        account.includeDownload = QString::fromLatin1(c.include);
+        account.excludeDownload = QString::fromLatin1(c.exclude);
+        host.account = account;
+        FakePopMailbox box;
+        box.messages = {test::SmallMessage("listed", "<l@x>", test::DateHoursAgo(1))
+                            .replace("To: bob@example.test", QByteArray("To: ") + c.to)};
+        const QStringList sent = Run(box);
+        EXPECT_EQ(host.processed.size(), c.fetched ? 1 : 0);
+        EXPECT_EQ(sent.contains(QStringLiteral("DELE 1")), c.fetched);
+        EXPECT_EQ(sent.contains(QStringLiteral("TOP 1 1")), QByteArray(c.filter) != "");
+    }
+}
+
 // Without UIDL the identity is made from the header block, so a message with neither
 // Message-ID nor Date is still recorded under an id and not fetched again.
 TEST_F(CheckRunTest, EveryRecordHasAnId) {
