@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QStringList>
+#include <memory>
+
+#include "common/date_time_text.h"
+#include "mime/message.h"
+#include "net/pop_client.h"
+#include "net/temp_file_stream.h"
+#include "transfer/check_host.h"
+#include "transfer/check_stop.h"
+#include "transfer/los_file.h"
+
+namespace kiv {
+
+struct CheckRunSettings {
+    int timeOutSeconds = 60;  // [Program] TimeOut; 0 or less keeps the client's own
+    DateTimeText::Order dateOrder = DateTimeText::Order::MonthDayYear;
+};
+
+// One account's mail check: the POP3 dialogue, the decisions message by message, and the
+// run log. It runs on the thread that calls Execute (the client is made there); all else
+// goes through the host.
+class CheckRun {
+public:
+    CheckRun(CheckHost& host, std::shared_ptr<CheckStop> stop, CheckRunSettings settings);
+    void Execute();
+
+private:
+    struct Decision {
+        bool download = true;
+        bool remove = true;
+    };
+
+    bool PrepareAccount();
+    bool AskMissingPassword();
+    void SetUpClient();
+    void Login();
+    void LogCount();
+    void Examine(int index);
+    bool FetchHeaders(int number);
+    QString Identity();
+    void ApplyLeaveRules(const QString& id, Decision& decision);
+    bool AgedOut(const QString& date) const;
+    void ApplyAddressRules(Decision& decision);
+    QString MessageStatus(int number) const;
+    void Download(int number, const QString& id, Decision& decision);
+    bool Retrieve(int number, QIODevice& target, Decision& decision);
+    bool Decode(int number, TmsTempFileStream& raw, TmsMessage& message, Decision& decision);
+    void Store(int number, TmsMessage& message, const LosRecord& record, bool partial, Decision& decision);
+    void Delete(int number, const QString& id);
+    void LogOff();
+    void End();
+
+    bool Progress();
+    bool Canceled();
+    bool Go();
+    void Fail(const QString& doing, int number, const QString& error);
+    void FailedStep(const QString& doing, int number, const QString& error);
+    void OnTransfer(qint64 byteCount);
+    void Item(const QString& text);
+
+    CheckHost& host_;
+    std::shared_ptr<CheckStop> stop_;
+    CheckRunSettings settings_;
+    Account account_;
+    QString losKey_;
+    QStringList los_;
+    bool haveRecords_ = false;
+    std::unique_ptr<TmsPOPClient> client_;
+    TmsMessage headers_;
+    QByteArray rawHeaders_;
+    bool haveHeaders_ = false;
+
+    bool stillActive_ = true;
+    bool canceled_ = false;
+    bool errorSeen_ = false;
+    bool risky_ = false;
+    QString caption_;
+    QString status_;
+    int percent_ = 0;
+    QString pending_;
+    QStringList log_;
+    int downloaded_ = 0;
+    int deleted_ = 0;
+    qint64 deletedOctets_ = 0;
+    qint64 octetsSeen_ = 0;
+};
+
+}  // namespace kiv
