@@ -16,11 +16,6 @@ bool MarkedDeleted(const TmsMessage& message) {
     return GetHeader(message.Headers, QStringLiteral("Status")).contains(QLatin1Char('d'), Qt::CaseInsensitive);
 }
 
-QString TargetMailbox(const Account& account) {
-    const QString mailbox = account.mailbox.trimmed();
-    return mailbox.isEmpty() ? QStringLiteral("In") : mailbox;
-}
-
 QString ErrorText(const std::exception& e) {
     if (const auto* mime = dynamic_cast<const MimeError*>(&e)) {
         return mime->text();
@@ -124,7 +119,7 @@ void CheckUiHost::Store(TmsMessage& message, const Account& account, bool hasAtt
     options.tag = true;
     options.useAccountPassword = account.encryptIn;
     options.hasAttachments = hasAttachments;
-    const StoreResult result = StoreMessage(context_.store, message, TargetMailbox(account), options);
+    const StoreResult result = StoreMessage(context_.store, message, account.TargetMailbox(), options);
     outcome.stored = result.ok;
     outcome.storeFailed = !result.ok;
 }
