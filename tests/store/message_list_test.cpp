@@ -3,7 +3,7 @@
 #include "store/message_clipboard.h"
 #include "store/message_list_columns.h"
 #include "store/message_list_model.h"
-#include "store_fixture.h"
+#include "list_fixture.h"
 
 using namespace kiv;
 using namespace kiv::test;
@@ -25,21 +25,6 @@ QStringList SubjectsIn(const IndexEntries& entries, const std::vector<int>& orde
     return subjects;
 }
 
-QStringList ShownSubjects(const MessageListModel& model)
-{
-    QStringList subjects;
-    for (int row = 0; row < model.rowCount(); ++row)
-        subjects.append(model.index(row, kSubjectColumn).data().toString());
-    return subjects;
-}
-
-// A message with the given subject, sender, date and status, and an optional marking.
-QByteArray MessageOf(const QByteArray& subject, const QByteArray& from, const QByteArray& date,
-                     const QByteArray& status, const QByteArray& body = "text\r\n")
-{
-    return "From: " + from + "\r\nTo: reader@example.net\r\nSubject: " + subject + "\r\nDate: " + date +
-           "\r\nStatus: " + status + "\r\n\r\n" + body;
-}
 
 }  // namespace
 
@@ -95,29 +80,7 @@ TEST(SortKeys, UnreadableDatesAndSizesSortFirstAndEqualOnesKeepTheirOrder)
             << c.column << " " << c.ascending;
 }
 
-class MessageList : public StoreTest {
-protected:
-    // Five messages with different senders, dates, states and sizes.
-    void FillBox(const QString& name = QStringLiteral("Box"))
-    {
-        const QByteArray big(3000, 'x');
-        const QByteArray messages[] = {
-            MessageOf("Re: budget", "Ann <ann@example.org>", "Tue, 05 Mar 2024 10:00:00 +0000", "U"),
-            MessageOf("lunch", "bob@example.net", "Mon, 04 Mar 2024 09:00:00 +0000", "R", big + "\r\n"),
-            MessageOf("Budget numbers", "ANN <ann@example.org>", "not a date", "R",
-                      "see\r\nAttachment Converted: \"/tmp/a.pdf\"\r\n"),
-            MessageOf("party", "Carl <carl@example.com>", "Wed, 06 Mar 2024 08:00:00 +0000", "U"),
-            MessageOf("AW: lunch", "dora@example.com", "Sun, 03 Mar 2024 07:00:00 +0000", "RW"),
-        };
-        for (const QByteArray& message : messages) {
-            StoreOptions options;
-            options.hasAttachments = message.contains("Attachment Converted:");
-            ASSERT_TRUE(store.StoreMessage(message, name, options).ok);
-        }
-    }
-};
-
-TEST_F(MessageList, SortedOrderIsWhatTheIndexKeeps)
+TEST_F(MessageListTest, SortedOrderIsWhatTheIndexKeeps)
 {
     const struct {
         bool addToTop;
@@ -148,7 +111,7 @@ TEST_F(MessageList, SortedOrderIsWhatTheIndexKeeps)
     }
 }
 
-TEST_F(MessageList, EveryHeaderClickFlipsTheDirection)
+TEST_F(MessageListTest, EveryHeaderClickFlipsTheDirection)
 {
     FillBox();
     ASSERT_TRUE(store.Open("Box"));
@@ -168,7 +131,7 @@ TEST_F(MessageList, EveryHeaderClickFlipsTheDirection)
     EXPECT_EQ(ShownSubjects(model), (QStringList{"Re: budget", "party", "lunch", "Budget numbers", "AW: lunch"}));
 }
 
-TEST_F(MessageList, ShowOnlyTable)
+TEST_F(MessageListTest, ShowOnlyTable)
 {
     FillBox();
     ASSERT_TRUE(store.Open("Box"));
@@ -211,7 +174,7 @@ TEST_F(MessageList, ShowOnlyTable)
     }
 }
 
-TEST_F(MessageList, ShowOnlyActionsMarkAndTagWhatMatchesAndKeepTheRows)
+TEST_F(MessageListTest, ShowOnlyActionsMarkAndTagWhatMatchesAndKeepTheRows)
 {
     FillBox();
     ASSERT_TRUE(store.Open("Box"));
@@ -322,7 +285,7 @@ TEST(ListLook, RowColours)
     }
 }
 
-TEST_F(MessageList, ClipboardRoundTripStoresTheBytesACopyStores)
+TEST_F(MessageListTest, ClipboardRoundTripStoresTheBytesACopyStores)
 {
     FillBox();
     ASSERT_TRUE(store.Open("Box"));
@@ -350,7 +313,7 @@ TEST_F(MessageList, ClipboardRoundTripStoresTheBytesACopyStores)
     }
 }
 
-TEST_F(MessageList, PasteSplitsAtSeparatorLinesOnly)
+TEST_F(MessageListTest, PasteSplitsAtSeparatorLinesOnly)
 {
     const struct {
         QByteArray text;
@@ -391,7 +354,7 @@ struct ModelEvents {
 
 }  // namespace
 
-TEST_F(MessageList, SingleChangesReachTheViewAsSingleRowSignals)
+TEST_F(MessageListTest, SingleChangesReachTheViewAsSingleRowSignals)
 {
     const struct {
         bool addToTop;
