@@ -310,32 +310,21 @@ void MailStore::ResetStatusIcons(const QList<int>& rows)
     Q_EMIT entriesChanged(valid);
 }
 
-// Moves each entry once, following the cycles of the permutation.
 bool MailStore::ReorderEntries(const std::vector<int>& order)
 {
     IndexEntries& items = index_.items;
     if (order.size() != items.size())
         return false;
-    std::vector<bool> placed(order.size(), false);
+    std::vector<bool> taken(order.size(), false);
     for (int from : order) {
-        if (from < 0 || static_cast<size_t>(from) >= order.size() || placed[static_cast<size_t>(from)])
+        if (from < 0 || static_cast<size_t>(from) >= order.size() || taken[static_cast<size_t>(from)])
             return false;
-        placed[static_cast<size_t>(from)] = true;
+        taken[static_cast<size_t>(from)] = true;
     }
-    std::fill(placed.begin(), placed.end(), false);
-    for (size_t start = 0; start < order.size(); ++start) {
-        if (placed[start])
-            continue;
-        IndexItem first = std::move(items[start]);
-        size_t to = start;
-        for (auto from = static_cast<size_t>(order[to]); from != start; from = static_cast<size_t>(order[to])) {
-            items[to] = std::move(items[from]);
-            placed[to] = true;
-            to = from;
-        }
-        items[to] = std::move(first);
-        placed[to] = true;
-    }
+    IndexEntries reordered;
+    for (int from : order)
+        reordered.push_back(std::move(items[static_cast<size_t>(from)]));
+    items.swap(reordered);
     index_.changed = true;
     Q_EMIT entriesReordered();
     return true;
