@@ -189,6 +189,35 @@ TEST_F(IndexWindowTest, DeleteSelectsTheRowThatTakesTheFocusedPlace)
     EXPECT_EQ(selected.back().front().toInt(), 1);
 }
 
+TEST_F(IndexWindowTest, MailboxesWithTheirOwnColumnsKeepThemAndTheOthersShareTheGeneralOnes)
+{
+    QSignalSpy general(window.get(), &TFrmIndex::generalColumnsChanged);
+    WriteAll(Box("Own").dat(), "[Position]\r\nCustom=1\r\nColOrder=931\r\nCol0=200\r\n");
+    const struct {
+        QString open;
+        QString order;          // shown once it is open
+        int subjectWidth;
+        QString changeTo;       // before the next one is opened
+        QString generalOrder;   // the general layout afterwards
+    } steps[] = {
+        {"Own", "931", 200, "93", "125346"},
+        {"Other", "125346", 130, "21", "21"},
+        {"Own", "93", 200, "", "21"},
+        {"Box", "21", 130, "", "21"},
+    };
+    for (const auto& step : steps) {
+        ASSERT_TRUE(store.Open(step.open));
+        EXPECT_EQ(window->ColumnOrder(), step.order) << step.open.toStdString();
+        EXPECT_EQ(window->ColumnWidths()[0], step.subjectWidth) << step.open.toStdString();
+        if (!step.changeTo.isEmpty())
+            window->ApplyColumnOrder(step.changeTo);
+        ASSERT_TRUE(store.Open("In"));
+        EXPECT_EQ(window->generalColumns().order, step.generalOrder) << step.open.toStdString();
+    }
+    EXPECT_TRUE(ReadAll(Box("Own").dat()).contains("ColOrder=93\r\n"));
+    EXPECT_EQ(general.size(), 1);
+}
+
 TEST_F(IndexWindowTest, Screenshot)
 {
     store.SetMark({1}, 2);

@@ -84,7 +84,6 @@ IndexListView::IndexListView(QWidget* parent) : QTableView(parent)
     horizontalHeader()->setSortIndicatorShown(true);
     horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);  // until a header is clicked
     horizontalHeader()->setHighlightSections(false);
-    horizontalHeader()->setStretchLastSection(true);
 }
 
 void IndexListView::startDrag(Qt::DropActions actions)
@@ -126,6 +125,11 @@ TFrmIndex::TFrmIndex(MailStore& store, QWidget* parent)
     connect(barToggle_, &QToolButton::clicked, this, [this] { bar_->setVisible(!bar_->isVisible()); });
     connect(bar_, &ShowOnlyBarWidget::applied, this, &TFrmIndex::ApplyBar);
     connect(list_->horizontalHeader(), &QHeaderView::sectionClicked, this, &TFrmIndex::HeaderClicked);
+    // A hidden column keeps the width it had.
+    connect(list_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        if (width > 0)
+            widths_[static_cast<size_t>(column)] = width;
+    });
     connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
         if (current.isValid())
             Q_EMIT messageSelected(model_->EntryRow(current.row()));
@@ -135,21 +139,53 @@ TFrmIndex::TFrmIndex(MailStore& store, QWidget* parent)
     connect(list_, &QWidget::customContextMenuRequested, this, &TFrmIndex::ShowMenu);
     connect(list_, &IndexListView::dragStarted, this, [this] { Q_EMIT statusText(kDragHint); });
     connect(list_, &IndexListView::dragEnded, this, [this] { Q_EMIT statusText(QString()); });
-    connect(&store_, &MailStore::mailboxOpened, this, &TFrmIndex::UpdateTitle);
-    connect(&store_, &MailStore::mailboxClosed, this, &TFrmIndex::UpdateTitle);
+    connect(&store_, &MailStore::mailboxOpened, this, &TFrmIndex::InitColumns);
+    connect(&store_, &MailStore::mailboxClosed, this, &TFrmIndex::SaveColumns);
     BuildMenu();
     ShowMarkings();
-    std::array<int, kListColumnCount> widths{};
+    general_.order = kDefaultColumnOrder;
     for (int column = 0; column < kListColumnCount; ++column)
-        widths[static_cast<size_t>(column)] = DefaultColumnWidth(column);
-    SetColumnWidths(widths);
-    ApplyColumnOrder(kDefaultColumnOrder);
+        general_.widths[static_cast<size_t>(column)] = DefaultColumnWidth(column);
+    ApplyColumns(general_);
+    if (store_.isOpen())
+        InitColumns(store_.openName());
+}
+
+void TFrmIndex::ApplyColumns(const ColumnLayout& layout)
+{
+    SetColumnWidths(layout.widths);
+    ApplyColumnOrder(layout.order);
+}
+
+void TFrmIndex::InitColumns(const QString& mailbox)
+{
+    shownMailbox_ = mailbox;
+    UpdateTitle();
+    const std::optional<MailboxLocation> box = store_.Locate(mailbox);
+    const std::optional<ColumnLayout> own = box ? ReadOwnColumns(*box, CurrentColumns()) : std::nullopt;
+    if (own)
+        ApplyColumns(*own);
+    else if (ownLayout_.value_or(true))
+        ApplyColumns(general_);
+    ownLayout_ = own.has_value();
+}
+
+void TFrmIndex::SaveColumns()
+{
+    const std::optional<MailboxLocation> box = store_.Locate(shownMailbox_);
+    if (box && ownLayout_.value_or(false)) {
+        WriteOwnColumns(*box, CurrentColumns());
+    } else if (box && CurrentColumns() != general_) {
+        general_ = CurrentColumns();
+        Q_EMIT generalColumnsChanged(general_);
+    }
+    shownMailbox_.clear();
     UpdateTitle();
 }
 
 void TFrmIndex::UpdateTitle()
 {
-    title_->setText(QStringLiteral("Mailbox: ") + store_.openName());
+    title_->setText(QStringLiteral("Mailbox: ") + shownMailbox_);
 }
 
 void TFrmIndex::SetLook(const ListLook& look)
@@ -206,16 +242,9 @@ QString TFrmIndex::ColumnOrder() const
 
 void TFrmIndex::SetColumnWidths(const std::array<int, kListColumnCount>& widths)
 {
+    widths_ = widths;
     for (int column = 0; column < kListColumnCount; ++column)
         list_->setColumnWidth(column, widths[static_cast<size_t>(column)]);
-}
-
-std::array<int, kListColumnCount> TFrmIndex::ColumnWidths() const
-{
-    std::array<int, kListColumnCount> widths{};
-    for (int column = 0; column < kListColumnCount; ++column)
-        widths[static_cast<size_t>(column)] = list_->horizontalHeader()->sectionSize(column);
-    return widths;
 }
 
 void TFrmIndex::RefreshColumnTitles()

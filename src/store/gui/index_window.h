@@ -2,6 +2,7 @@
 
 #include "store/gui/show_only_bar.h"
 #include "store/list_look.h"
+#include "store/mailbox_columns.h"
 #include "store/message_list_columns.h"
 #include "store/message_list_model.h"
 
@@ -56,8 +57,15 @@ public:
     void ApplyColumnOrder(const QString& order);
     QString ColumnOrder() const;
     void SetColumnWidths(const std::array<int, kListColumnCount>& widths);
-    std::array<int, kListColumnCount> ColumnWidths() const;
+    const std::array<int, kListColumnCount>& ColumnWidths() const { return widths_; }
     void RefreshColumnTitles();
+    // The layout of mailboxes without their own: [Program] ColOrder and the widths of the
+    // settings file. A mailbox opened takes its own layout from its ".dat" when it has one,
+    // else this one (taken again only after a mailbox with its own). A mailbox left writes
+    // its own layout back, or the general layout changes (generalColumnsChanged).
+    void SetGeneralColumns(const ColumnLayout& layout) { general_ = layout; }
+    const ColumnLayout& generalColumns() const { return general_; }
+    ColumnLayout CurrentColumns() const { return {ColumnOrder(), ColumnWidths()}; }
 
     // Rows of the store's entries.
     QList<int> SelectedEntryRows() const;
@@ -80,6 +88,7 @@ Q_SIGNALS:
     void statusText(const QString& text);
     void hint(const QString& title, const QString& text);
     void modifyMarkingsRequested();
+    void generalColumnsChanged(const ColumnLayout& layout);
 
 private:
     void BuildMenu();
@@ -89,6 +98,9 @@ private:
     void ShowOnlyFromRow(ShowCategory category, const std::function<QString(const IndexItem&)>& text);
     void ApplyBar(const ShowOnlyBar& bar);
     void UpdateTitle();
+    void InitColumns(const QString& mailbox);
+    void SaveColumns();
+    void ApplyColumns(const ColumnLayout& layout);
     void HeaderClicked(int column);
     void ShowMenu(const QPoint& at);
     const IndexItem* CurrentEntry() const;
@@ -106,6 +118,10 @@ private:
     QList<QAction*> rowActions_;  // need a selected row
     Markings markings_;
     std::function<QStringList()> mailboxes_;
+    std::array<int, kListColumnCount> widths_{};
+    ColumnLayout general_;
+    QString shownMailbox_;
+    std::optional<bool> ownLayout_;  // nothing before the first opening
 };
 
 }  // namespace kiv
