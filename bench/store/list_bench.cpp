@@ -3,7 +3,8 @@
 //   list_bench sort FILE.mbx     prints the seconds of a sort by date and of processor time it
 //                                took (the index is not saved)
 //   list_bench scroll FILE.mbx   pages from the top to the bottom, painting each page, and prints
-//                                the number of pages, the slowest and the mean page in milliseconds
+//                                the number of pages, the slowest and the mean page in milliseconds,
+//                                then the same in processor time
 // Runs on the offscreen platform. Prints the number of listed messages first.
 #include "store/gui/index_window.h"
 #include "store/message_list_columns.h"
@@ -37,25 +38,29 @@ void Paint(QWidget& window, QImage& image)
     window.render(&image);
 }
 
+// Pages through the whole list; the slowest and mean page, by the clock and by processor time.
 void Scroll(kiv::TFrmIndex& window, QImage& image)
 {
     QScrollBar* bar = window.list().verticalScrollBar();
-    double slowest = 0;
-    double total = 0;
+    double slowest = 0, total = 0, slowestProcessor = 0, totalProcessor = 0;
     int pages = 0;
     for (int value = 0;; value += bar->pageStep()) {
         QElapsedTimer clock;
         clock.start();
+        const double processor = ThreadSeconds();
         bar->setValue(value);
         Paint(window, image);
         const double ms = Milliseconds(clock);
+        const double processorMs = (ThreadSeconds() - processor) * 1e3;
         slowest = std::max(slowest, ms);
+        slowestProcessor = std::max(slowestProcessor, processorMs);
         total += ms;
+        totalProcessor += processorMs;
         ++pages;
         if (value >= bar->maximum())
             break;
     }
-    std::printf("%d %.2f %.3f\n", pages, slowest, total / pages);
+    std::printf("%d %.2f %.3f %.2f %.3f\n", pages, slowest, total / pages, slowestProcessor, totalProcessor / pages);
 }
 
 }  // namespace
