@@ -55,6 +55,10 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= rowCount())
         return {};
     const int entryRow = EntryRow(index.row());
+    // The store may have let its entries go before it says so (a compression reopening the
+    // mailbox shows its progress first): such a row draws empty until the reset comes.
+    if (static_cast<size_t>(entryRow) >= store_.entries().size())
+        return {};
     const IndexItem& item = store_.entries()[static_cast<size_t>(entryRow)];
     switch (role) {
     case Qt::DisplayRole:

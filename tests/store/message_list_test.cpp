@@ -405,3 +405,43 @@ TEST_F(MessageListTest, SingleChangesReachTheViewAsSingleRowSignals)
             EXPECT_EQ(model.index(row, 0).data(MessageListModel::EntryRowRole).toInt(), model.EntryRow(row));
     }
 }
+
+namespace {
+
+// A window stand-in that draws the list whenever the store shows progress.
+class PaintingUi : public ScriptedUi {
+public:
+    bool ShowProgress(const QString& text, qint64 done, qint64 total) override
+    {
+        if (model) {
+            for (int row = 0; row < model->rowCount(); ++row) {
+                const QVariant subject = model->index(row, kSubjectColumn).data();
+                drawn.append(subject.isValid() ? subject.toString() : QStringLiteral("<nothing>"));
+            }
+        }
+        return ScriptedUi::ShowProgress(text, done, total);
+    }
+    const MessageListModel* model = nullptr;
+    QStringList drawn;
+};
+
+}  // namespace
+
+TEST_F(MessageListTest, RowsDrawnWhileTheMailboxIsReopenedShowNothingStale)
+{
+    FillBox();
+    PaintingUi painting;
+    MailStore reopening(settings, &painting);
+    ASSERT_TRUE(reopening.Open("Box"));
+    ASSERT_TRUE(reopening.DeleteMessages({0, 1}, false, false));
+    MessageListModel model(reopening);
+    painting.model = &model;
+    ASSERT_TRUE(reopening.CompressOpen());
+    ASSERT_FALSE(painting.progress.empty());
+    // Drawn during the compression, then while the index is read again: the entries are gone.
+    const QStringList allowed{"Budget numbers", "party", "AW: lunch", "<nothing>"};
+    for (const QString& subject : painting.drawn)
+        EXPECT_TRUE(allowed.contains(subject)) << subject.toStdString();
+    EXPECT_GE(painting.drawn.count("<nothing>"), 3);
+    EXPECT_EQ(ShownSubjects(model), (QStringList{"Budget numbers", "party", "AW: lunch"}));
+}
