@@ -1,5 +1,7 @@
 #include "store/message_list_columns.h"
 
+#include "store/mailbox_text.h"
+
 namespace kiv {
 namespace {
 
@@ -44,6 +46,27 @@ ColumnOrder ParseColumnOrder(const QString& text)
             order.hidden.push_back(column);
     }
     return order;
+}
+
+ClickedCell CellHeaderAndValue(const IndexItem& item, int column, const std::array<QString, 3>& userColumns)
+{
+    switch (column) {
+    case kSubjectColumn:
+        return {QStringLiteral("Subject"), item.subject()};
+    case kDateColumn:
+        return {QStringLiteral("Date"), item.date()};
+    case kToColumn:
+        return {QStringLiteral("To"), item.to()};
+    case kPriorityColumn:
+        return {QStringLiteral("X-Priority"), item.priority()};
+    case kFromColumn:
+    case kSizeColumn:
+        return {QStringLiteral("From"), ExtractAddress(item.from())};
+    default:
+        break;
+    }
+    const int user = std::clamp(column - kFirstUserColumn, 0, 2);
+    return {userColumns[static_cast<size_t>(user)], item.userColumn(user)};
 }
 
 QString ColumnOrderText(const std::vector<int>& visibleColumns)

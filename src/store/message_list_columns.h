@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/index_item.h"
+
 #include <QString>
 #include <array>
 #include <vector>
@@ -36,5 +38,13 @@ ColumnOrder ParseColumnOrder(const QString& text);
 
 // The order text of the visible columns, left to right.
 QString ColumnOrderText(const std::vector<int>& visibleColumns);
+
+// The last cell clicked, as an assistant made from it sees it: a header name and its value.
+// The size column stands for the sender, as there is no header of the size.
+struct ClickedCell {
+    QString header;
+    QString value;
+};
+ClickedCell CellHeaderAndValue(const IndexItem& item, int column, const std::array<QString, 3>& userColumns);
 
 }  // namespace kiv

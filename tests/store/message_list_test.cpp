@@ -252,6 +252,28 @@ TEST(ListColumns, OrderTextsAndTitles)
     EXPECT_EQ(ColumnTitle(kSizeColumn, users), "Size");
 }
 
+TEST(ListColumns, ClickedCellsGiveAHeaderAndAValue)
+{
+    IndexItem item;
+    item.SetTexts({"Lunch", "Ann <ann@example.org>", "03/05/2024 10:00:00", "4", "bob@example.net", "High",
+                   "list-a", "", "x"});
+    const std::array<QString, 3> users{"List-Id", "X-Spam", "X-Other"};
+    const struct {
+        int column;
+        QString header;
+        QString value;
+    } cases[] = {{0, "Subject", "Lunch"},       {1, "From", "ann@example.org"},
+                 {2, "Date", "03/05/2024 10:00:00"}, {3, "From", "ann@example.org"},
+                 {4, "To", "bob@example.net"},  {5, "X-Priority", "High"},
+                 {6, "List-Id", "list-a"},      {7, "X-Spam", ""},
+                 {8, "X-Other", "x"}};
+    for (const auto& c : cases) {
+        const ClickedCell cell = CellHeaderAndValue(item, c.column, users);
+        EXPECT_EQ(cell.header, c.header) << c.column;
+        EXPECT_EQ(cell.value, c.value) << c.column;
+    }
+}
+
 TEST(ListLook, RowColours)
 {
     ListLook look;

@@ -134,6 +134,10 @@ TFrmIndex::TFrmIndex(MailStore& store, QWidget* parent)
         if (current.isValid())
             Q_EMIT messageSelected(model_->EntryRow(current.row()));
     });
+    connect(list_, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        const IndexItem& item = store_.entries()[static_cast<size_t>(model_->EntryRow(index.row()))];
+        clickedCell_ = CellHeaderAndValue(item, index.column(), store_.settings().userColumns);
+    });
     connect(list_, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { Q_EMIT messageOpened(model_->EntryRow(index.row())); });
     connect(list_, &QWidget::customContextMenuRequested, this, &TFrmIndex::ShowMenu);
@@ -192,6 +196,13 @@ void TFrmIndex::SetLook(const ListLook& look)
 {
     model_->SetLook(look);
     list_->setShowGrid(look.grid);
+}
+
+void TFrmIndex::SetListFont(const QFont& font)
+{
+    list_->setFont(font);
+    look_->SetFont(font);
+    list_->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 4);
 }
 
 void TFrmIndex::SetMarkings(const Markings& markings)

@@ -49,6 +49,7 @@ public:
     QMenu& popupMenu() { return *menu_; }
 
     void SetLook(const ListLook& look);
+    void SetListFont(const QFont& font);
     void SetMarkings(const Markings& markings);
     // The mailboxes offered by "Move" and "Copy To", in tree order, levels joined by "\".
     void SetMailboxSource(std::function<QStringList()> mailboxes) { mailboxes_ = std::move(mailboxes); }
@@ -66,6 +67,9 @@ public:
     void SetGeneralColumns(const ColumnLayout& layout) { general_ = layout; }
     const ColumnLayout& generalColumns() const { return general_; }
     ColumnLayout CurrentColumns() const { return {ColumnOrder(), ColumnWidths()}; }
+
+    // The last cell clicked with the left button, for an assistant made from it.
+    const std::optional<ClickedCell>& clickedCell() const { return clickedCell_; }
 
     // Rows of the store's entries.
     QList<int> SelectedEntryRows() const;
@@ -121,7 +125,8 @@ private:
     std::array<int, kListColumnCount> widths_{};
     ColumnLayout general_;
     QString shownMailbox_;
-    std::optional<bool> ownLayout_;  // nothing before the first opening
+    std::optional<bool> ownLayout_;
+    std::optional<ClickedCell> clickedCell_;  // nothing before the first opening
 };
 
 }  // namespace kiv
