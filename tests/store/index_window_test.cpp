@@ -178,6 +178,24 @@ TEST_F(IndexWindowTest, PopupCommandsActOnTheSelectedMessages)
     }
 }
 
+TEST_F(IndexWindowTest, NextAndPreviousMessageMoveTheSelectionOneRow)
+{
+    QSignalSpy selected(window.get(), &TFrmIndex::messageSelected);
+    const struct {
+        std::initializer_list<int> select;
+        int step;
+        bool moved;
+        QList<int> after;
+    } cases[] = {{{1, 3}, 1, true, {2}}, {{4}, 1, false, {4}}, {{0}, -1, false, {0}}, {{3}, -1, true, {2}}};
+    for (const auto& c : cases) {
+        Select(c.select);
+        selected.clear();
+        EXPECT_EQ(window->StepSelection(c.step), c.moved);
+        EXPECT_EQ(window->SelectedEntryRows(), c.after);
+        EXPECT_EQ(selected.size(), c.moved ? 1 : 0);
+    }
+}
+
 TEST_F(IndexWindowTest, DeleteSelectsTheRowThatTakesTheFocusedPlace)
 {
     QSignalSpy selected(window.get(), &TFrmIndex::messageSelected);

@@ -119,10 +119,8 @@ TFrmIndex::TFrmIndex(MailStore& store, QWidget* parent)
     layout->addWidget(bar_);
     layout->addWidget(list_, 1);
     barToggle_->setAutoRaise(true);
-    barToggle_->setArrowType(Qt::DownArrow);
-    barToggle_->setToolTip(QStringLiteral("Expand Show Only bar"));
-    bar_->hide();
-    connect(barToggle_, &QToolButton::clicked, this, [this] { bar_->setVisible(!bar_->isVisible()); });
+    ShowBar(false);
+    connect(barToggle_, &QToolButton::clicked, this, [this] { ShowBar(bar_->isHidden()); });
     connect(bar_, &ShowOnlyBarWidget::applied, this, &TFrmIndex::ApplyBar);
     connect(list_->horizontalHeader(), &QHeaderView::sectionClicked, this, &TFrmIndex::HeaderClicked);
     // A hidden column keeps the width it had.
@@ -293,6 +291,17 @@ void TFrmIndex::SelectEntryRow(int entryRow)
     list_->scrollTo(index);
 }
 
+bool TFrmIndex::StepSelection(int step)
+{
+    if (!CurrentEntry())
+        return false;
+    const int row = list_->currentIndex().row() + step;
+    if (row < 0 || row >= model_->rowCount())
+        return false;
+    SelectEntryRow(model_->EntryRow(row));
+    return true;
+}
+
 const IndexItem* TFrmIndex::CurrentEntry() const
 {
     const QModelIndex current = list_->currentIndex();
@@ -385,8 +394,14 @@ void TFrmIndex::InvertSelection()
 void TFrmIndex::ApplyBar(const ShowOnlyBar& bar)
 {
     model_->ApplyShowOnly(bar);
-    barToggle_->setArrowType(Qt::UpArrow);
-    barToggle_->setToolTip(QStringLiteral("Hide Show Only bar"));
+    ShowBar(true);
+}
+
+void TFrmIndex::ShowBar(bool shown)
+{
+    bar_->setVisible(shown);
+    barToggle_->setArrowType(shown ? Qt::UpArrow : Qt::DownArrow);
+    barToggle_->setToolTip(shown ? QStringLiteral("Hide Show Only bar") : QStringLiteral("Expand Show Only bar"));
 }
 
 void TFrmIndex::ShowOnlyFromRow(ShowCategory category, const std::function<QString(const IndexItem&)>& text)

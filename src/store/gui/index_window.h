@@ -74,6 +74,9 @@ public:
     // Rows of the store's entries.
     QList<int> SelectedEntryRows() const;
     void SelectEntryRow(int entryRow);
+    // "Next Message" (+1) and "Previous Message" (-1): the row after or before the current
+    // one becomes the only selected row, and its message is to be shown. False when there is none.
+    bool StepSelection(int step);
 
     void CopySelected();
     void CutSelected();
@@ -101,6 +104,7 @@ private:
     void BuildMailboxMenu(QMenu* menu, bool move);
     void ShowOnlyFromRow(ShowCategory category, const std::function<QString(const IndexItem&)>& text);
     void ApplyBar(const ShowOnlyBar& bar);
+    void ShowBar(bool shown);
     void UpdateTitle();
     void InitColumns(const QString& mailbox);
     void SaveColumns();
