@@ -4,7 +4,7 @@
 //                                took (the index is not saved)
 //   list_bench scroll FILE.mbx   pages from the top to the bottom, painting each page, and prints
 //                                the number of pages, the slowest and the mean page in milliseconds,
-//                                then the same in processor time
+//                                then the same in processor time, and which page was the slowest
 // Runs on the offscreen platform. Prints the number of listed messages first.
 #include "store/gui/index_window.h"
 #include "store/message_list_columns.h"
@@ -44,6 +44,7 @@ void Scroll(kiv::TFrmIndex& window, QImage& image)
     QScrollBar* bar = window.list().verticalScrollBar();
     double slowest = 0, total = 0, slowestProcessor = 0, totalProcessor = 0;
     int pages = 0;
+    int slowestPage = 0;  // by processor time, counted from 1
     for (int value = 0;; value += bar->pageStep()) {
         QElapsedTimer clock;
         clock.start();
@@ -53,14 +54,18 @@ void Scroll(kiv::TFrmIndex& window, QImage& image)
         const double ms = Milliseconds(clock);
         const double processorMs = (ThreadSeconds() - processor) * 1e3;
         slowest = std::max(slowest, ms);
-        slowestProcessor = std::max(slowestProcessor, processorMs);
+        if (processorMs > slowestProcessor) {
+            slowestProcessor = processorMs;
+            slowestPage = pages + 1;
+        }
         total += ms;
         totalProcessor += processorMs;
         ++pages;
         if (value >= bar->maximum())
             break;
     }
-    std::printf("%d %.2f %.3f %.2f %.3f\n", pages, slowest, total / pages, slowestProcessor, totalProcessor / pages);
+    std::printf("%d %.2f %.3f %.2f %.3f %d\n", pages, slowest, total / pages, slowestProcessor, totalProcessor / pages,
+                slowestPage);
 }
 
 }  // namespace
