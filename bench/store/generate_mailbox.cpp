@@ -1,7 +1,9 @@
-// Writes a mailbox of generated messages: usage generate_mailbox FILE COUNT [SEED].
+// Writes a mailbox of generated messages: usage generate_mailbox FILE COUNT [SEED [short]].
 // Sizes are mixed: most messages are a few kilobytes, some tens, a few around a hundred,
 // about 10 KB on average. Bodies hold escaped ">From " lines and converted-attachment lines
-// now and then, as real mailboxes do.
+// now and then, as real mailboxes do. With "short", every body is one or two lines and the
+// dates spread over twenty years: a mailbox of a million messages for the list benchmarks
+// stays under a gigabyte.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -30,8 +32,10 @@ const char* const kWords[] = {"mail", "store", "index", "the", "of", "and", "mes
                               "tomorrow", "attached", "question", "answer", "server", "quarter", "numbers"};
 constexpr int kWordCount = sizeof(kWords) / sizeof(kWords[0]);
 
-int BodySize(Random& random)
+int BodySize(Random& random, bool shortBodies)
 {
+    if (shortBodies)
+        return 40 + random.Below(80);
     const int kind = random.Below(100);
     if (kind < 75)
         return 1000 + random.Below(9000);
@@ -50,7 +54,19 @@ void AppendLine(std::string& out, Random& random, int width)
     out += "\r\n";
 }
 
-void AppendMessage(std::string& out, Random& random, int n)
+std::string DateText(Random& random, int n, bool spread)
+{
+    if (!spread)
+        return "Mon, 04 Mar 2024 " + std::to_string(10 + n % 10) + ":" + std::to_string(10 + n % 50) + ":00 +0000";
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    char text[64];
+    std::snprintf(text, sizeof text, "%d %s %d %02d:%02d:%02d +0000", 1 + random.Below(28), kMonths[random.Below(12)],
+                  2004 + random.Below(20), random.Below(24), random.Below(60), random.Below(60));
+    return text;
+}
+
+void AppendMessage(std::string& out, Random& random, int n, bool shortBodies)
 {
     const int sender = random.Below(500);
     out += "From user" + std::to_string(sender) + "@example.com Mon, 04 Mar 2024 10:00:00 +0000\r\n";
@@ -61,11 +77,11 @@ void AppendMessage(std::string& out, Random& random, int n)
     out += "To: Reader <reader@example.net>\r\n";
     out += "Subject: ";
     AppendLine(out, random, 20 + random.Below(40));
-    out += "Date: Mon, 04 Mar 2024 " + std::to_string(10 + n % 10) + ":" + std::to_string(10 + n % 50) + ":00 +0000\r\n";
+    out += "Date: " + DateText(random, n, shortBodies) + "\r\n";
     out += "MIME-Version: 1.0\r\nContent-Type: text/plain; charset=us-ascii\r\nX-Priority: 3\r\n";
     out += random.Below(2) ? "Status: U\r\n" : "Status: R\r\n";
     out += "\r\n";
-    const size_t end = out.size() + static_cast<size_t>(BodySize(random));
+    const size_t end = out.size() + static_cast<size_t>(BodySize(random, shortBodies));
     while (out.size() < end) {
         const int kind = random.Below(400);
         if (kind == 0)
@@ -82,7 +98,7 @@ void AppendMessage(std::string& out, Random& random, int n)
 int main(int argc, char* argv[])
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s FILE COUNT [SEED]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s FILE COUNT [SEED [short]]\n", argv[0]);
         return 2;
     }
     FILE* file = std::fopen(argv[1], "wb");
@@ -92,9 +108,10 @@ int main(int argc, char* argv[])
     }
     const int count = std::atoi(argv[2]);
     Random random(argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1);
+    const bool shortBodies = argc > 4 && std::string(argv[4]) == "short";
     std::string chunk;
     for (int n = 1; n <= count; ++n) {
-        AppendMessage(chunk, random, n);
+        AppendMessage(chunk, random, n, shortBodies);
         if (chunk.size() > (8u << 20) || n == count) {
             if (std::fwrite(chunk.data(), 1, chunk.size(), file) != chunk.size()) {
                 std::perror(argv[1]);

@@ -41,6 +41,8 @@ public:
     qint64 length = -1;
 
     QString text(IndexText which) const;
+    // The same text as it is kept: UTF-8, valid as long as the entry is.
+    QByteArrayView textUtf8(IndexText which) const { return TextBytes(which); }
     // Stores the texts, in the order of IndexText, as index fields: cut to 255 characters,
     // control characters blanked.
     void SetTexts(const std::array<QString, kIndexTextCount>& values);

@@ -97,6 +97,21 @@ public:
     // be deleted.
     void CloseForRemoval();
 
+    // The message list's own commands.
+public:
+    void SetTagged(const QList<int>& rows, bool tagged);
+    // Drops the replied, forwarded and bounced state from the icons (encrypted ones stay).
+    void ResetStatusIcons(const QList<int>& rows);
+    // Puts the entries in a new order, the one SaveIndex then writes: row i takes the entry
+    // of row order[i]. False, and nothing changes, unless `order` names every row once.
+    bool ReorderEntries(const std::vector<int>& order);
+    // The stored bytes of a listed message with the status and marking of its entry, as a
+    // copy into another mailbox stores them.
+    std::optional<QByteArray> ReadMessageWithState(int row);
+
+Q_SIGNALS:
+    void entriesReordered();
+
 private:
     bool StoreInto(const MailboxLocation& box, const StoredForm& form, const StoreOptions& options,
                    StoreResult& result);

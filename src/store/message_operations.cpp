@@ -285,3 +285,63 @@ bool MailStore::EmptyTrash()
 }
 
 }  // namespace kiv
+
+// The message list's own commands.
+namespace kiv {
+
+void MailStore::SetTagged(const QList<int>& rows, bool tagged)
+{
+    const QList<int> valid = SortedRows(rows, index_.items.size());
+    for (int row : valid)
+        index_.items[static_cast<size_t>(row)].tagged = tagged;
+    index_.changed = index_.changed || !valid.isEmpty();
+    Q_EMIT entriesChanged(valid);
+}
+
+void MailStore::ResetStatusIcons(const QList<int>& rows)
+{
+    const QList<int> valid = SortedRows(rows, index_.items.size());
+    for (int row : valid) {
+        IndexItem& item = index_.items[static_cast<size_t>(row)];
+        if (item.icon != kEncryptedIcon)
+            item.icon %= 4;
+    }
+    index_.changed = index_.changed || !valid.isEmpty();
+    Q_EMIT entriesChanged(valid);
+}
+
+bool MailStore::ReorderEntries(const std::vector<int>& order)
+{
+    IndexEntries& items = index_.items;
+    if (order.size() != items.size())
+        return false;
+    std::vector<bool> taken(order.size(), false);
+    for (int from : order) {
+        if (from < 0 || static_cast<size_t>(from) >= order.size() || taken[static_cast<size_t>(from)])
+            return false;
+        taken[static_cast<size_t>(from)] = true;
+    }
+    IndexEntries reordered;
+    for (int from : order)
+        reordered.push_back(std::move(items[static_cast<size_t>(from)]));
+    items.swap(reordered);
+    index_.changed = true;
+    Q_EMIT entriesReordered();
+    return true;
+}
+
+std::optional<QByteArray> MailStore::ReadMessageWithState(int row)
+{
+    if (!open_ || row < 0 || static_cast<size_t>(row) >= index_.items.size())
+        return std::nullopt;
+    const IndexItem& item = index_.items[static_cast<size_t>(row)];
+    bool rangeStale = false;
+    const std::optional<QByteArray> bytes =
+        ReadMessageBytes(item.number, item.offset, item.length, open_->mbx(), &rangeStale);
+    stale_ = stale_ || rangeStale;
+    if (!bytes)
+        return std::nullopt;
+    return WithIndexState(*bytes, item);
+}
+
+}  // namespace kiv

@@ -1,5 +1,7 @@
 #include "store/gui/mailbox_tree_model.h"
 
+#include "store/message_drag_data.h"
+
 #include "store/message_mime_types.h"
 
 #include <QApplication>
@@ -34,23 +36,6 @@ std::array<QIcon, 9> MakeIcons()
 bool HasUnread(const MailboxNode& node)
 {
     return node.unread.toInt() > 0;
-}
-
-// The rows of the open mailbox in a drag: its name on the first line, then one row a line.
-bool ReadRows(const QMimeData& data, QString* mailbox, QList<int>* rows)
-{
-    const QStringList lines = QString::fromUtf8(data.data(kMessageRowsMimeType)).split(u'\n', Qt::SkipEmptyParts);
-    if (lines.isEmpty())
-        return false;
-    *mailbox = lines.front().trimmed();
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        bool ok = false;
-        const int row = lines[i].trimmed().toInt(&ok);
-        if (!ok || row < 0)
-            return false;
-        rows->append(row);
-    }
-    return true;
 }
 
 }  // namespace
@@ -253,13 +238,16 @@ bool MailboxTreeModel::dropMimeData(const QMimeData* data, Qt::DropAction action
     const QString targetPath = target ? target->Path() : QString();
     const bool onFolder = !target || target->IsFolder();
     if (data && data->hasFormat(kMessageRowsMimeType)) {
-        QString mailbox;
-        QList<int> rows;
-        if (!target || !ReadRows(*data, &mailbox, &rows))
+        const std::optional<MessageRows> dragged = ParseMessageRows(data->data(kMessageRowsMimeType));
+        if (!target || !dragged)
             return false;
         const bool copy = action == Qt::CopyAction;
         QMetaObject::invokeMethod(
-            this, [=, this] { Q_EMIT messagesDropped(mailbox, rows, targetPath, onFolder, copy); }, Qt::QueuedConnection);
+            this,
+            [=, this, mailbox = dragged->mailbox, rows = dragged->rows] {
+                Q_EMIT messagesDropped(mailbox, rows, targetPath, onFolder, copy);
+            },
+            Qt::QueuedConnection);
         return true;
     }
     if (!data || !data->hasFormat(kNodeMimeType))
