@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 #include "app/debug_trace.h"
 #include "app/gui/main_window.h"
+#include "app/gui/program_parts.h"
 #include "app/start_up.h"
 #include "platform/default_mail_program_xdg.h"
 #include "platform/gui/desktop_services.h"
@@ -40,6 +41,7 @@ int main(int argc, char* argv[])
     kiv::TFrmMain window;
     kiv::StartUp startUp(window, mailer, trace, line.dataRoot, line.params);
     window.Attach(&startUp);
+    kiv::ProgramParts parts(window, startUp);
     QObject::connect(&instance, &kiv::SingleInstance::HandOverReceived, &window,
                      [&startUp](const QString& text) { startUp.ReceiveHandOver(text); });
     if (!startUp.Start())

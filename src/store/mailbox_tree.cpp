@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
-#include <cerrno>
 
 namespace kiv {
 namespace {
@@ -111,7 +110,6 @@ QFileInfoList NodeEntries(const QString& dir, QDir::SortFlags sort)
     return entries;
 }
 
-const QString kNoMailboxesError = QStringLiteral("No mailboxes found!\rDir: %1\rResponse: %2");
 const QString kNoMailFolderError =
     QStringLiteral("Program Error: MbxRootNotFound\r  KivMail cannot locate mail folder %1\r  (%1)");
 
@@ -165,10 +163,10 @@ QString MailboxTree::Init()
     ChangeStructure([&] {
         root_->children.clear();
         MailboxList list = MailboxList::Load(folder);
+        // An empty mail folder is that of a first start: the system mailboxes are shown and
+        // their files made when mail first arrives.
         if (!QFileInfo(folder).isDir())
             error = kNoMailFolderError.arg(folder);
-        else if (QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-            error = kNoMailboxesError.arg(folder).arg(ENOENT);
         else
             Populate(*root_, folder, list);
         AddSystemNodes(list);

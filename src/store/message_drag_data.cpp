@@ -47,6 +47,8 @@ std::optional<MessageRows> ParseMessageRows(const QByteArray& text)
         name.chop(1);
     MessageRows parsed{QString::fromUtf8(name), {}};
     for (qsizetype i = 1; i < lines.size(); ++i) {
+        if (lines[i].trimmed().isEmpty())
+            continue;  // a line end after the last row
         bool ok = false;
         const int row = lines[i].trimmed().toInt(&ok);
         if (!ok || row < 0)

@@ -108,6 +108,9 @@ TEST_F(KivmailProcess, QuitRunLeavesFoldersAndEverySetting)
 
 TEST_F(KivmailProcess, SecondCopyHandsOverToTheRunningOne)
 {
+    // Not a first start, which would wait in the set-up wizard.
+    ASSERT_TRUE(QDir().mkpath(home));
+    ASSERT_TRUE(test::WriteFile(home + "/accounts.ini", ""));
     auto first = Launch({"--home", home, "-debug"});
     QStringList trace;
     ASSERT_TRUE(WaitForLine(*first, trace, "Application starting"));

@@ -75,9 +75,9 @@ TEST_P(TreeBuildTest, BuildsFromFilesAndMailIni)
 INSTANTIATE_TEST_SUITE_P(Files, TreeBuildTest, ::testing::ValuesIn(kBuildCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(MailboxTreeTest, MissingOrEmptyMailFolderIsReported)
+TEST_F(MailboxTreeTest, AnEmptyMailFolderShowsTheSystemMailboxesAndAMissingOneIsReported)
 {
-    EXPECT_EQ(tree.Init(), QStringLiteral("No mailboxes found!\rDir: %1\rResponse: 2").arg(folder.path()));
+    EXPECT_EQ(tree.Init(), QString());
     EXPECT_EQ(Dump(), kSystemHead + "Trash 0/0");
     ASSERT_TRUE(QDir(folder.path()).removeRecursively());
     EXPECT_EQ(tree.Init(),

@@ -336,6 +336,7 @@ void TFrmMain::ApplySettings(const Settings& settings, const IniFile& ini)
     const QRect initial = DefaultMainWindowGeometry(screen ? screen->size() : work.size());
     setGeometry(LoadWindowPosition(ini, kMainWindowSection, initial.size(), work));
     maximizeOnShow_ = settings.position.maximized;
+    Q_EMIT settingsApplied(ini, work);
     {
         const QSignalBlocker quiet(action(MainCommand::OnlineOperation));
         action(MainCommand::OnlineOperation)->setChecked(settings.program.onLine);
@@ -354,6 +355,11 @@ std::optional<QString> TFrmMain::AskPrivacyPassword()
 }
 
 // The folders exist by now: the store learns where the mailboxes are, then the tree is built.
+void TFrmMain::RunWizard()
+{
+    Q_EMIT wizardRequested();
+}
+
 void TFrmMain::InitMailboxes()
 {
     if (!startUp_)
@@ -527,6 +533,7 @@ void TFrmMain::StoreLayout(Settings& settings)
 void TFrmMain::SaveWindowLayout(IniFile& ini)
 {
     SaveWindowPosition(ini, kMainWindowSection, normalGeometry());
+    Q_EMIT windowLayoutSaving(ini);
 }
 
 void TFrmMain::CloseAuxWindows()

@@ -18,6 +18,7 @@ class QMenu;
 class QProgressBar;
 class QSplitter;
 class QToolBar;
+class QRect;
 
 namespace kiv {
 
@@ -69,6 +70,7 @@ public:
     void SetBusy(bool busy) override;
     void ApplySettings(const Settings& settings, const IniFile& ini) override;
     std::optional<QString> AskPrivacyPassword() override;
+    void RunWizard() override;
     void InitMailboxes() override;
     MailerAnswer AskDefaultMailer() override;
     void ShowError(const QString& text) override;
@@ -123,6 +125,11 @@ Q_SIGNALS:
     void newMailTagsCleared();
     // For the message list: save its column layout (the open mailbox is about to be left).
     void saveListColumnsRequested();
+    // For the parts around the window: the first-run set-up, the settings just loaded with the
+    // window places of `ini`, and the window places about to be saved into `ini`.
+    void wizardRequested();
+    void settingsApplied(const IniFile& ini, const QRect& workArea);
+    void windowLayoutSaving(IniFile& ini);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

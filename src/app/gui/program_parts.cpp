@@ -1,0 +1,223 @@
+#include "app/gui/program_parts.h"
+
+#include "app/gui/activity_window.h"
+#include "app/gui/main_window.h"
+#include "app/mail_runs.h"
+#include "app/settings.h"
+#include "app/start_up.h"
+#include "crypt/password_verifier.h"
+#include "mime/convert_incoming.h"
+#include "platform/dial_up.h"
+#include "store/gui/frm_mailboxes.h"
+#include "store/gui/index_window.h"
+#include "store/mailbox_tree.h"
+#include "transfer/account.h"
+#include "transfer/check_runner.h"
+#include "transfer/gui/accounts_window.h"
+#include "transfer/gui/pop_password_dialog.h"
+#include "transfer/gui/setup_wizard.h"
+#include "transfer/queued_send_run.h"
+#include "view/gui/frm_msg.h"
+
+#include <QDir>
+#include <QNetworkAccessManager>
+
+namespace kiv {
+namespace {
+
+std::optional<Account> ReadAccount(const QString& accountsFile, const QString& name)
+{
+    return AccountsFile(accountsFile).Read(name);
+}
+
+}  // namespace
+
+ProgramParts::ProgramParts(TFrmMain& window, StartUp& startUp) : QObject(&window), window_(window), startUp_(startUp)
+{
+    CreateRuns();
+    CreatePanes();
+    JoinPanes();
+    JoinCommands();
+}
+
+ProgramParts::~ProgramParts() = default;
+
+void ProgramParts::CreateRuns()
+{
+    const QString accountsFile = startUp_.paths().accountsFile();
+    MailRunLinks links;
+    links.accounts = [accountsFile] {
+        QList<AccountMark> marks;
+        for (const Account& account : AccountsFile(accountsFile).ReadAll())
+            marks.append({account.name, account.checkMail});
+        return marks;
+    };
+    links.startCheck = [this](const QString& account, int row, int delay) { StartCheck(account, row, delay); };
+    links.startSend = [this](bool automatic) { return sendRun_->Start(automatic); };
+    links.takeSendOnStart = [this] { return startUp_.TakeSendOnStart(); };
+    links.closeWhenAsked = [this] { startUp_.SendRunEnded(); };
+    links.cancelQuitWhenDone = [this] { startUp_.CancelQuitWhenDone(); };
+    runs_ = new MailRuns(window_, startUp_.settings(), startUp_.dateText(), startUp_.paths().root, std::move(links),
+                         SystemDialUp(), this);
+
+    const auto lookup = [accountsFile](const QString& name) { return ReadAccount(accountsFile, name); };
+    checks_ = new CheckRunner(window_.store(), runs_->tasks(), lookup, CheckRunnerSettings{}, this);
+    checks_->SetPasswordPrompt([this](const QString& title) { return AskPopPasswordDialog(&window_, title); });
+
+    sendRun_ = new QueuedSendRun(
+        window_.store(), runs_->tasks(), window_, lookup,
+        [this, accountsFile] {
+            const Settings& s = startUp_.settings();
+            SendSettings send;
+            send.defaultServer = s.mail.smtp;
+            send.defaultAccount = s.mail.defaultAccount;
+            if (send.defaultAccount.isEmpty())
+                send.defaultAccount = AccountsFile(accountsFile).Names().value(0);
+            send.timeOut = s.program.timeOut;
+            send.errorsToFront = s.program.errorsToFront;
+            send.dateFormat = s.program.dateFormat;
+            send.attachments.folder = AttachFolderFor(s.mail.attachPath, startUp_.paths().root);
+            return send;
+        },
+        this);
+    connect(sendRun_, &QueuedSendRun::ended, runs_, &MailRuns::SendRunEnded);
+
+    errors_ = new TFrmErrors(runs_->tasks(), runs_->log(), &window_);
+    window_.SetActivityWindow(errors_, [this] { errors_->ShowLogPage(); });
+    window_.SetRunStarters([this] { return runs_->AutoCheckTick(); },
+                           [this](bool automatic) { return runs_->SendQueued(automatic); });
+}
+
+// The settings are taken when each check starts, so that a change of options counts at once.
+void ProgramParts::StartCheck(const QString& account, int row, int delaySeconds)
+{
+    const Settings& s = startUp_.settings();
+    CheckRunnerSettings settings;
+    settings.losPath = startUp_.paths().leaveOnServerFile();
+    settings.attachments = {AttachFolderFor(s.mail.attachPath, startUp_.paths().root), s.mail.overwriteAttach,
+                            s.mail.overwriteExt};
+    settings.virusExt = s.program.virusExt;
+    settings.run.timeOutSeconds = s.program.timeOut;
+    settings.run.dateOrder = DateTimeText::OrderFromSetting(s.program.dateFormat);
+    checks_->SetSettings(settings);
+    checks_->SetUnattended(startUp_.quitWhenDone());
+    checks_->Start(account, row, delaySeconds);
+}
+
+void ProgramParts::CreatePanes()
+{
+    tree_ = new TFrmMailboxes(window_.store(), nullptr, &window_);
+    list_ = new TFrmIndex(window_.store(), &window_);
+    imageNetwork_ = new QNetworkAccessManager(this);
+    view_ = new TFrmMsg(imageNetwork_, ViewSettings{}, MessageViewSeams::Desktop(&window_), &window_);
+    window_.SetPanes(list_, view_, tree_);
+    window_.SetSelectedRows([this] { return list_->SelectedEntryRows(); });
+    list_->SetMailboxSource([this] { return MailboxNames(); });
+}
+
+void ProgramParts::JoinPanes()
+{
+    connect(&window_, &TFrmMain::mailboxesInitRequested, tree_, &TFrmMailboxes::Init);
+    connect(&window_, &TFrmMain::revealMailboxRequested, tree_, [this] { tree_->RevealFolder(); });
+    connect(tree_, &TFrmMailboxes::mailboxActivated, &window_, &TFrmMain::OpenMailbox);
+    connect(list_, &TFrmIndex::messageSelected, this, &ProgramParts::ShowMessage);
+    connect(list_, &TFrmIndex::statusText, &window_, &TFrmMain::SetStatusText);
+    connect(list_, &TFrmIndex::hint, &window_, [this](const QString&, const QString& text) { window_.ShowHint(text); });
+    connect(view_, &TFrmMsg::statusText, &window_, &TFrmMain::SetStatusText);
+    connect(&window_, &TFrmMain::onlineToggled, view_, &TFrmMsg::SetOnline);
+    connect(&window_, &TFrmMain::settingsApplied, this, [this](const IniFile& ini, const QRect& workArea) {
+        errors_->LoadPosition(ini, workArea);
+        ApplySettings();
+    });
+    connect(&window_, &TFrmMain::windowLayoutSaving, errors_, &TFrmErrors::SavePosition);
+}
+
+void ProgramParts::JoinCommands()
+{
+    connect(&window_, &TFrmMain::checkMailRequested, runs_, [this] { runs_->CheckMail({}, CheckMode::User); });
+    connect(&window_, &TFrmMain::sendQueuedRequested, runs_, [this] { runs_->SendQueued(false); });
+    connect(&window_, &TFrmMain::cancelRequested, runs_, [this] {
+        runs_->StopAll();
+        sendRun_->Stop();
+    });
+    connect(&window_, &TFrmMain::onlineToggled, runs_, &MailRuns::SetOnline);
+    connect(&window_, &TFrmMain::accountsRequested, this, &ProgramParts::OpenAccounts);
+    connect(&window_, &TFrmMain::wizardRequested, this, &ProgramParts::RunWizard);
+}
+
+// A message shown in the view is read, and the new-mail animation has done its work.
+void ProgramParts::ShowMessage(int row)
+{
+    const std::optional<QByteArray> bytes = window_.store().ReadMessage(row);
+    if (!bytes)
+        return;
+    window_.store().MarkShownRead(row);
+    window_.SetTrayAnimation(RunWindow::TrayAnimation::None);
+    view_->WriteMessage(*bytes);
+}
+
+void ProgramParts::ApplySettings()
+{
+    const Settings& s = startUp_.settings();
+    runs_->ApplyCheckTimer();
+    MailboxTreeSettings tree;
+    tree.singleClick = s.mail.single;
+    tree.openDelay = s.program.mailboxDelay;
+    tree.columnOrder = s.program.colOrder;
+    tree_->SetSettings(tree);
+    ViewSettings view;
+    view.page.showHeaders = s.mail.headers;
+    view.page.fullHeaders = s.mail.fullHeaders;
+    view.page.showInline = s.program.showInLine;
+    view.page.headerDivider = s.program.headerDivider;
+    view.page.attachFolder = AttachFolderFor(s.mail.attachPath, startUp_.paths().root);
+    view.queryAttach = s.mail.queryAttach;
+    view.iconFolder = startUp_.paths().icons;
+    view.programFolder = startUp_.paths().root;
+    view.proxy = {s.program.proxyHost, quint16(s.program.proxyPort)};
+    view_->SetSettings(view);
+    view_->SetOnline(s.program.onLine);
+}
+
+void ProgramParts::OpenAccounts()
+{
+    Settings& s = startUp_.settings();
+    AccountsWindowSetup setup;
+    setup.accountsFile = startUp_.paths().accountsFile();
+    setup.defaultAccount = s.mail.defaultAccount;
+    setup.mailboxes = MailboxNames();
+    setup.signatures = SignatureNames();
+    setup.signaturesFolder = startUp_.paths().signatures;
+    setup.locked = s.program.passAccounts && !PrivacyPasswordGiven();
+    TFrmAccounts accounts(setup, &window_);
+    if (accounts.exec() == QDialog::Accepted)
+        s.mail.defaultAccount = accounts.DefaultAccount();
+}
+
+// The accounts window opens locked unless the privacy password is typed.
+bool ProgramParts::PrivacyPasswordGiven()
+{
+    const std::optional<QString> typed = window_.AskPrivacyPassword();
+    return typed && CheckPassword(startUp_.settings().mail.privacyPass, *typed, PasswordKind::Privacy).matches;
+}
+
+void ProgramParts::RunWizard()
+{
+    SetupWizard wizard(startUp_.paths().accountsFile(), &window_);
+    wizard.exec();
+}
+
+QStringList ProgramParts::MailboxNames() const
+{
+    return MailboxTree::ListMailboxNames(startUp_.paths().mail);
+}
+
+QStringList ProgramParts::SignatureNames() const
+{
+    QStringList names;
+    for (const QString& file : QDir(startUp_.paths().signatures).entryList({QStringLiteral("*.txt")}, QDir::Files))
+        names.append(file.chopped(4));
+    return names;
+}
+
+}  // namespace kiv

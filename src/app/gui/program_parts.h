@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+class QNetworkAccessManager;
+
+namespace kiv {
+
+class CheckRunner;
+class MailRuns;
+class QueuedSendRun;
+class StartUp;
+class TFrmErrors;
+class TFrmIndex;
+class TFrmMailboxes;
+class TFrmMain;
+class TFrmMsg;
+
+// The windows and runs around the main window, made once at start and joined to it: the
+// mailbox tree, the message list and view, the activity window with the mail runs (checking
+// and sending), and the accounts windows. Each part stays ignorant of the others; the joins
+// live here.
+class ProgramParts : public QObject {
+    Q_OBJECT
+public:
+    ProgramParts(TFrmMain& window, StartUp& startUp);
+    ~ProgramParts() override;
+
+    MailRuns& runs() { return *runs_; }
+
+private:
+    void CreateRuns();
+    void CreatePanes();
+    void JoinPanes();
+    void JoinCommands();
+    void StartCheck(const QString& account, int row, int delaySeconds);
+    void ShowMessage(int row);
+    void ApplySettings();
+    void OpenAccounts();
+    bool PrivacyPasswordGiven();
+    void RunWizard();
+    QStringList MailboxNames() const;
+    QStringList SignatureNames() const;
+
+    TFrmMain& window_;
+    StartUp& startUp_;
+    MailRuns* runs_ = nullptr;
+    CheckRunner* checks_ = nullptr;
+    QueuedSendRun* sendRun_ = nullptr;
+    TFrmErrors* errors_ = nullptr;
+    TFrmMailboxes* tree_ = nullptr;
+    TFrmIndex* list_ = nullptr;
+    TFrmMsg* view_ = nullptr;
+    QNetworkAccessManager* imageNetwork_ = nullptr;
+};
+
+}  // namespace kiv
