@@ -19,11 +19,27 @@
 #include "transfer/queued_send_run.h"
 #include "view/gui/frm_msg.h"
 
+#include <QAction>
 #include <QDir>
+#include <QMenu>
 #include <QNetworkAccessManager>
 
 namespace kiv {
 namespace {
+
+// A sub-menu placed right below a command of the menu that holds it.
+QMenu* AddMenuBelow(QAction* command, const QString& title)
+{
+    for (QObject* holder : command->associatedObjects()) {
+        if (auto* menu = qobject_cast<QMenu*>(holder)) {
+            const QList<QAction*> actions = menu->actions();
+            auto* sub = new QMenu(title, menu);
+            menu->insertMenu(actions.value(actions.indexOf(command) + 1), sub);
+            return sub;
+        }
+    }
+    return nullptr;
+}
 
 std::optional<Account> ReadAccount(const QString& accountsFile, const QString& name)
 {
@@ -128,6 +144,7 @@ void ProgramParts::JoinPanes()
     connect(&window_, &TFrmMain::settingsApplied, this, [this](const IniFile& ini, const QRect& workArea) {
         errors_->LoadPosition(ini, workArea);
         ApplySettings();
+        InitAccounts();
     });
     connect(&window_, &TFrmMain::windowLayoutSaving, errors_, &TFrmErrors::SavePosition);
 }
@@ -190,8 +207,10 @@ void ProgramParts::OpenAccounts()
     setup.signaturesFolder = startUp_.paths().signatures;
     setup.locked = s.program.passAccounts && !PrivacyPasswordGiven();
     TFrmAccounts accounts(setup, &window_);
-    if (accounts.exec() == QDialog::Accepted)
-        s.mail.defaultAccount = accounts.DefaultAccount();
+    if (accounts.exec() != QDialog::Accepted)
+        return;
+    s.mail.defaultAccount = accounts.DefaultAccount();
+    InitAccounts();
 }
 
 // The accounts window opens locked unless the privacy password is typed.
@@ -205,6 +224,26 @@ void ProgramParts::RunWizard()
 {
     SetupWizard wizard(startUp_.paths().accountsFile(), &window_);
     wizard.exec();
+    InitAccounts();
+}
+
+// "Check Mail &for", below "Check for &New Mail": one command per account in file order, the
+// default account's shown as the default command.
+void ProgramParts::InitAccounts()
+{
+    if (!checkFor_)
+        checkFor_ = AddMenuBelow(window_.action(MainCommand::CheckMail), QStringLiteral("Check Mail &for"));
+    if (!checkFor_)
+        return;
+    checkFor_->clear();
+    const QStringList names = AccountsFile(startUp_.paths().accountsFile()).Names();
+    const QString defaultAccount = startUp_.settings().mail.defaultAccount;
+    for (const QString& name : names) {
+        QAction* item = checkFor_->addAction(name, this, [this, name] { runs_->CheckMail({name}, CheckMode::User); });
+        if (name.compare(defaultAccount, Qt::CaseInsensitive) == 0 || (defaultAccount.isEmpty() && name == names.front()))
+            checkFor_->setDefaultAction(item);
+    }
+    checkFor_->setEnabled(!names.isEmpty());
 }
 
 QStringList ProgramParts::MailboxNames() const

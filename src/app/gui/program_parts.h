@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QStringList>
 
+class QMenu;
 class QNetworkAccessManager;
 
 namespace kiv {
@@ -40,6 +41,7 @@ private:
     void OpenAccounts();
     bool PrivacyPasswordGiven();
     void RunWizard();
+    void InitAccounts();
     QStringList MailboxNames() const;
     QStringList SignatureNames() const;
 
@@ -53,6 +55,7 @@ private:
     TFrmIndex* list_ = nullptr;
     TFrmMsg* view_ = nullptr;
     QNetworkAccessManager* imageNetwork_ = nullptr;
+    QMenu* checkFor_ = nullptr;
 };
 
 }  // namespace kiv
