@@ -1,5 +1,6 @@
 #include "store/gui/index_window.h"
 
+#include "store/gui/index_row_delegate.h"
 #include "store/gui/index_row_look.h"
 #include "store/mailbox_text.h"
 #include "store/message_clipboard.h"
@@ -75,6 +76,7 @@ IndexListView::IndexListView(QWidget* parent) : QTableView(parent)
     setDefaultDropAction(Qt::MoveAction);
     setWordWrap(false);
     setShowGrid(false);
+    setItemDelegate(new IndexRowDelegate(this));
     setContextMenuPolicy(Qt::CustomContextMenu);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
