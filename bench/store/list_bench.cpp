@@ -4,7 +4,9 @@
 //                                took (the index is not saved)
 //   list_bench scroll FILE.mbx   pages from the top to the bottom, painting each page, and prints
 //                                the number of pages, the slowest and the mean page in milliseconds,
-//                                then the same in processor time, and which page was the slowest
+//                                then the same in processor time, which page was the slowest, and
+//                                the slowest page after the first (which also pays for the
+//                                window's first painting: fonts, style, header)
 // Runs on the offscreen platform. Prints the number of listed messages first.
 #include "store/gui/index_window.h"
 #include "store/message_list_columns.h"
@@ -45,6 +47,7 @@ void Scroll(kiv::TFrmIndex& window, QImage& image)
     double slowest = 0, total = 0, slowestProcessor = 0, totalProcessor = 0;
     int pages = 0;
     int slowestPage = 0;  // by processor time, counted from 1
+    double slowestLaterProcessor = 0;
     for (int value = 0;; value += bar->pageStep()) {
         QElapsedTimer clock;
         clock.start();
@@ -58,14 +61,16 @@ void Scroll(kiv::TFrmIndex& window, QImage& image)
             slowestProcessor = processorMs;
             slowestPage = pages + 1;
         }
+        if (pages > 0)
+            slowestLaterProcessor = std::max(slowestLaterProcessor, processorMs);
         total += ms;
         totalProcessor += processorMs;
         ++pages;
         if (value >= bar->maximum())
             break;
     }
-    std::printf("%d %.2f %.3f %.2f %.3f %d\n", pages, slowest, total / pages, slowestProcessor, totalProcessor / pages,
-                slowestPage);
+    std::printf("%d %.2f %.3f %.2f %.3f %d %.2f\n", pages, slowest, total / pages, slowestProcessor,
+                totalProcessor / pages, slowestPage, slowestLaterProcessor);
 }
 
 }  // namespace
