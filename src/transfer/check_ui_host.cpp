@@ -119,12 +119,15 @@ void CheckUiHost::Store(TmsMessage& message, const Account& account, bool hasAtt
     options.tag = true;
     options.useAccountPassword = account.encryptIn;
     options.hasAttachments = hasAttachments;
+    options.holdCounts = true;  // written by Finish
     const StoreResult result = StoreMessage(context_.store, message, account.TargetMailbox(), options);
     outcome.stored = result.ok;
+    outcome.storedFile = result.file;
     outcome.storeFailed = !result.ok;
 }
 
 void CheckUiHost::Finish(const QStringList& log, bool errorSeen, bool risky) {
+    context_.store.ReleaseHeldCounts();
     context_.rows.AppendRunLog(log);
     if (errorSeen) {
         context_.rows.NoteErrors();
