@@ -2,6 +2,8 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QFileInfo>
+#include <QSet>
 #include <cmath>
 
 #include "mime/header_routines.h"
@@ -428,12 +430,19 @@ void CheckRun::Store(int number, TmsMessage& message, const LosRecord& record, b
 // A stored message counts as saved once it is on the device, so the server keeps it until
 // then; why it is not is logged.
 bool CheckRun::Flushed(const ProcessOutcome& outcome) {
-    QString error;
-    if (outcome.storedFile.isEmpty() || settings_.flush(outcome.storedFile, &error)) {
-        return true;
+    QSet<QString> folders;
+    for (const QString& file : outcome.storedFiles) {
+        QString error;
+        if (!settings_.flush(file, &error)) {
+            Item(QStringLiteral("<b>") + Esc(error) + QStringLiteral("</b>"));
+            return false;
+        }
+        folders.insert(QFileInfo(file).absolutePath());
     }
-    Item(QStringLiteral("<b>") + Esc(error) + QStringLiteral("</b>"));
-    return false;
+    for (const QString& folder : std::as_const(folders)) {
+        SyncFolder(folder);  // new files' names
+    }
+    return true;
 }
 
 void CheckRun::Delete(int number, const QString& id) {

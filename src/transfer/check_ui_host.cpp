@@ -84,6 +84,7 @@ void CheckUiHost::Convert(TmsMessage& message, const Account& account, ProcessOu
             ConvertIncoming(message, account.name, context_.settings.virusExt, context_.settings.attachments);
         outcome.risky = converted.risky;
         outcome.converted = converted.converted;
+        outcome.storedFiles = converted.files;
     } catch (const std::exception& e) {
         outcome.failures.append({ProcessOutcome::Step::Converting, ErrorText(e)});
     }
@@ -122,7 +123,8 @@ void CheckUiHost::Store(TmsMessage& message, const Account& account, bool hasAtt
     options.holdCounts = true;  // written by Finish
     const StoreResult result = StoreMessage(context_.store, message, account.TargetMailbox(), options);
     outcome.stored = result.ok;
-    outcome.storedFile = result.file;
+    if (result.ok)
+        outcome.storedFiles.prepend(result.file);
     outcome.storeFailed = !result.ok;
 }
 

@@ -96,26 +96,29 @@ TEST_F(CheckRunTest, LeaveMailDaysBoundaries) {
     }
 }
 
-// A stored message is flushed to the device before the server deletes it. When the flush
-// fails the message stays on the server, gets no leave-mail record, and the run reports why;
-// the messages around it go on as usual.
+// A stored message, its mailbox file and then its attachment files, is flushed to the device
+// before the server deletes it. When a flush fails the message stays on the server, gets no
+// leave-mail record, and the run reports why; the messages around it go on as usual.
 TEST_F(CheckRunTest, OnlyFlushedMessagesLeaveTheServer) {
     struct Case {
         bool leaveMail;
-        bool flushFails;
+        int failingFlush;  // counted from 1 over the run; 0: none fails
     };
-    const Case cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    // Message 2's flushes are the third (its mailbox file) and the fourth (its attachment).
+    const Case cases[] = {{false, 0}, {false, 3}, {false, 4}, {true, 0}, {true, 3}, {true, 4}};
+    const QString mailbox = QStringLiteral("/mail/Work.mbx");
+    const QString attachment = QStringLiteral("/attach/a.txt");
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.leaveMail << " " << c.flushFails);
+        SCOPED_TRACE(testing::Message() << c.leaveMail << " " << c.failingFlush);
         host = RecordingHost();
-        host.storedFile = QStringLiteral("/mail/Work.mbx");
+        host.storedFiles = {mailbox, attachment};
         Account account = TestAccount(QString());
         account.leaveMail = c.leaveMail;
         host.account = account;
         QStringList flushed;
         settings.flush = [&](const QString& path, QString* error) {
             flushed.append(path);
-            const bool fails = c.flushFails && flushed.size() == 2;
+            const bool fails = static_cast<int>(flushed.size()) == c.failingFlush;
             *error = fails ? QStringLiteral("Cannot flush <disk>: I/O error") : QString();
             return !fails;
         };
@@ -125,19 +128,24 @@ TEST_F(CheckRunTest, OnlyFlushedMessagesLeaveTheServer) {
         }
         const QStringList sent = Run(box);
 
-        EXPECT_EQ(flushed, QStringList(3, host.storedFile));
+        const bool fails = c.failingFlush != 0;
+        QStringList expected = {mailbox, attachment, mailbox, attachment, mailbox, attachment};
+        if (c.failingFlush == 3) {
+            expected.removeAt(3);  // a failed flush ends the message's flushes
+        }
+        EXPECT_EQ(flushed, expected);
         for (int number = 1; number <= 3; ++number) {
-            const bool saved = !(c.flushFails && number == 2);
+            const bool saved = !(fails && number == 2);
             EXPECT_EQ(sent.contains(QStringLiteral("DELE %1").arg(number)), saved && !c.leaveMail) << number;
             EXPECT_EQ(FindLosRecord(host.los, QStringLiteral("uid-%1").arg(number)).has_value(), saved && c.leaveMail)
                 << number;
         }
-        EXPECT_EQ(host.errorSeen, c.flushFails);
+        EXPECT_EQ(host.errorSeen, fails);
         EXPECT_EQ(Log().contains(QStringLiteral("<li><b>Cannot flush &lt;disk&gt;: I/O error</b><br>\n"
                                                 "<li>Could not save message 2 to")),
-                  c.flushFails)
+                  fails)
             << Log().toStdString();
-        EXPECT_EQ(Log().contains(QStringLiteral("<li>Message 2 left on server.")), c.flushFails);
+        EXPECT_EQ(Log().contains(QStringLiteral("<li>Message 2 left on server.")), fails);
     }
 }
 

@@ -39,7 +39,7 @@ public:
         bodies.append(body);
         ProcessOutcome outcome;
         outcome.stored = true;
-        outcome.storedFile = storedFile;
+        outcome.storedFiles = storedFiles;
         return outcome;
     }
     void Finish(const QStringList& lines, bool errors, bool) override {
@@ -58,7 +58,7 @@ public:
     QStringList statuses;
     bool running = true;
     QStringList processed;
-    QString storedFile;  // where ProcessMessage says it wrote the message
+    QStringList storedFiles;  // where ProcessMessage says it wrote the message
     QStringList bodies;
     QStringList log;
     bool errorSeen = false;
