@@ -70,6 +70,18 @@ void SyncFolder(const QString& folder)
     }
 }
 
+bool FlushFileData(const QString& path, QString* error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const bool flushed = fd >= 0 && ::fdatasync(fd) == 0;
+    const int failure = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (!flushed && error)
+        *error = QStringLiteral("Cannot flush %1: %2").arg(path, SystemErrorText(failure));
+    return flushed;
+}
+
 QString SystemErrorText(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));

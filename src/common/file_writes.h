@@ -20,6 +20,11 @@ bool WriteAllBytes(int fd, const char* data, qint64 size);
 // folder keep the rename all the same, so a failure here is not reported.
 void SyncFolder(const QString& folder);
 
+// Waits until what was written to the file is on the device. It opens the file read-only,
+// so any thread may call it for a file another one writes. False with *error set when the
+// device refused, or the file cannot be opened.
+bool FlushFileData(const QString& path, QString* error = nullptr);
+
 // The system's text for an error number.
 QString SystemErrorText(int error);
 

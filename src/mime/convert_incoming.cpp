@@ -50,6 +50,7 @@ public:
     QStringList converted;
     QStringList notes;
     QStringList riskyFiles;
+    QStringList files;
 
 private:
     void ConvertEmbedded(const QByteArray& data);
@@ -85,6 +86,7 @@ bool IsRiskyName(const QString& name, const QString& riskyList)
 void Conversion::Write(const QString& fileName, const QByteArray& data, bool riskyInside)
 {
     const QString path = writer_.Save(fileName, data);
+    files.append(path);
     converted.append(AttachmentConvertedLine(path));
     if (riskyInside || IsRiskyName(QFileInfo(path).fileName(), riskyList_))
         riskyFiles.append(path);
@@ -308,6 +310,7 @@ ConvertOutcome ConvertIncoming(TmsMessage& message, const QString& account, cons
         conversion.Handle(item);
     conversion.SaveHeldBack();
     outcome.riskyFiles = conversion.riskyFiles;
+    outcome.files = conversion.files;
     outcome.risky = !outcome.riskyFiles.isEmpty() || (riskyList.trimmed().isEmpty() && message.Attachments.Count() > 0);
     message.Attachments.Clear();
     const bool html = bodyHtml || conversion.htmlFound;

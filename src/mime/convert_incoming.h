@@ -13,6 +13,7 @@ struct ConvertOutcome {
     bool risky = false;       // a file written has an extension on the risky list
     bool converted = false;   // at least one "Attachment Converted:" line was added
     QStringList riskyFiles;   // the files written whose names count as risky
+    QStringList files;        // every file written
 };
 
 // Turns a decoded incoming message into its stored form: attachments become files in the

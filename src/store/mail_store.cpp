@@ -31,11 +31,20 @@ MailStore::MailStore(StoreSettings settings, StoreUi* ui, QObject* parent)
     RemoveAtomicWriteLeftovers(settings_.mailFolder, {kMailboxListName});
 }
 
-MailStore::~MailStore() = default;
+MailStore::~MailStore()
+{
+    ReleaseHeldCounts();
+}
 
 void MailStore::SetSettings(const StoreSettings& settings)
 {
+    ReleaseHeldCounts();
     settings_ = settings;
+}
+
+void MailStore::ReleaseHeldCounts()
+{
+    held_.Release(settings_.mailFolder);
 }
 
 void MailStore::SetHeaderDecoder(HeaderDecoder decoder)
@@ -157,6 +166,7 @@ bool MailStore::compressDue() const
 
 void MailStore::Close()
 {
+    ReleaseHeldCounts();
     if (!open_)
         return;
     // Another program holding the mailbox would make each step below wait for it in turn.
@@ -174,6 +184,7 @@ void MailStore::Close()
 
 bool MailStore::SaveIndex()
 {
+    ReleaseHeldCounts();
     if (!open_)
         return false;
     const bool saved = kiv::SaveIndex(*open_, index_, Format(), settings_.addToTop, stale_);
@@ -184,6 +195,7 @@ bool MailStore::SaveIndex()
 
 void MailStore::UpdateCounts()
 {
+    ReleaseHeldCounts();
     if (!open_)
         return;
     const std::unique_ptr<MailboxLock> lock = LockMailbox(*open_);
@@ -197,6 +209,8 @@ void MailStore::UpdateCounts()
 
 StoreResult MailStore::StoreMessage(const QByteArray& messageText, const QString& mailbox, const StoreOptions& options)
 {
+    if (!options.holdCounts)
+        ReleaseHeldCounts();
     StoreResult result;
     const StoredForm form = MakeStoredForm(messageText, settings_.mailerName, cipher_, options.useAccountPassword);
     if (!form.ok) {
@@ -232,13 +246,16 @@ bool MailStore::StoreInto(const MailboxLocation& box, const StoredForm& form, co
         result.error = appended.error;
         return false;
     }
-    const std::optional<MailboxCounts> counts = CountAddedMessage(box, settings_.mailFolder, form.unread, &result.error);
+    const std::optional<MailboxCounts> counts =
+        options.holdCounts ? held_.Add(box, settings_.mailFolder, form.unread, &result.error)
+                           : CountAddedMessage(box, settings_.mailFolder, form.unread, &result.error);
     if (!counts) {
         RecoverInterruptedAppend(box.mbx());
         return false;
     }
     result.ok = true;
     result.mailbox = box.name();
+    result.file = box.mbx();
     result.offset = appended.offset;
     result.length = appended.length;
     AddStoredEntry(box, form.bytes, result, options.hasAttachments);
@@ -268,12 +285,20 @@ void MailStore::AddStoredEntry(const MailboxLocation& box, const QByteArray& byt
     if (!QFileInfo::exists(box.idx()))
         return;
     const MailboxState state = ReadMailboxState(box.dat());
+    MailboxState* held = held_.Find(box);
     if (state.dateOrder != -1 && state.dateOrder != Format().DateOrder()) {
-        WriteUpdatedFlag(box.dat(), false);  // dates in two formats: rebuild on the next open
+        if (held)
+            held->updated = false;
+        else
+            WriteUpdatedFlag(box.dat(), false);  // dates in two formats: rebuild on the next open
         return;
     }
-    item->number = std::max(1, state.global);
-    if (AppendToFile(box.idx(), IndexItemToString(*item).toUtf8() + "\r\n").ok)
+    item->number = std::max(1, held ? held->global : state.global);
+    if (!AppendToFile(box.idx(), IndexItemToString(*item).toUtf8() + "\r\n").ok)
+        return;
+    if (held)
+        held->updated = true;
+    else
         WriteUpdatedFlag(box.dat(), true);
 }
 
@@ -289,6 +314,7 @@ std::optional<QByteArray> MailStore::ReadMessage(int row)
 
 void MailStore::CloseForRemoval()
 {
+    ReleaseHeldCounts();
     if (!open_)
         return;
     CloseWithoutSaving();
@@ -300,6 +326,7 @@ void MailStore::CloseForRemoval()
 
 CompressResult MailStore::CompressMailboxNamed(const QString& name, const std::vector<int>& remove)
 {
+    ReleaseHeldCounts();
     CompressResult result;
     const std::optional<MailboxLocation> box = MailboxLocation::Resolve(settings_.mailFolder, name, &result.error);
     if (!box)

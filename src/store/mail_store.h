@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/compressor.h"
+#include "store/held_counts.h"
 #include "store/index_file.h"
 #include "store/mailbox_location.h"
 #include "store/store_settings.h"
@@ -19,11 +20,13 @@ struct StoreOptions {
     bool useAccountPassword = false;  // encrypt with the account's password
     bool hasAttachments = false;
     bool fallbackToIn = true;         // when the mailbox cannot be written, store into In
+    bool holdCounts = false;          // count in memory until ReleaseHeldCounts (many messages in a row)
 };
 
 struct StoreResult {
     bool ok = false;
     QString mailbox;            // where the message went
+    QString file;               // the mailbox file it was appended to (not yet flushed)
     bool fellBackToIn = false;  // the named mailbox could not be written
     qint64 offset = 0;
     qint64 length = 0;
@@ -65,6 +68,10 @@ public:
     // Appends a message text to a mailbox, keeping its index and counts up to date. When
     // the mailbox cannot be written, the message goes to In and the result says so.
     StoreResult StoreMessage(const QByteArray& messageText, const QString& mailbox, const StoreOptions& options = {});
+
+    // Writes the counts held by stores with `holdCounts`. Every other operation does so
+    // first, so that it finds the mailbox files as they would be without holding.
+    void ReleaseHeldCounts();
 
     // The stored bytes of a listed message, separator line included.
     std::optional<QByteArray> ReadMessage(int row);
@@ -137,6 +144,7 @@ private:
     MailboxIndex index_;
     int deletedSinceCompression_ = 0;
     bool stale_ = false;
+    HeldCounts held_;
 
     // Work on a mailbox by its name, whether it is the open one or not.
 public:

@@ -3,7 +3,6 @@
 #include "common/comma_text.h"
 #include "common/text_file.h"
 #include "store/mailbox_file.h"
-#include "store/mailbox_state.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -87,8 +86,7 @@ void MailboxList::Rename(const QString& from, const QString& to, bool folder)
     Reindex();
 }
 
-std::optional<MailboxCounts> CountAddedMessage(const MailboxLocation& box, const QString& mailFolder, bool unread,
-                                               QString* error)
+AddedCounts CountOneMore(const MailboxLocation& box, MailboxList& list, bool unread)
 {
     MailboxState state;
     if (QFileInfo(box.folder()).isDir())
@@ -101,17 +99,26 @@ std::optional<MailboxCounts> CountAddedMessage(const MailboxLocation& box, const
         state.total += 1;
     if (state.unread != -1 && unread)
         state.unread += 1;
-    MailboxList list = MailboxList::Load(mailFolder);
     QStringList& entry = list.Entry(box.name());
     MailboxCounts counts;
     counts.total = state.total != -1 ? state.total : Field(entry, 1) + 1;
     counts.unread = state.unread != -1 ? state.unread : Field(entry, 2) + (unread ? 1 : 0);
     entry[1] = QString::number(counts.total);
     entry[2] = QString::number(counts.unread);
-    if (!WriteMailboxState(box.dat(), counts.total, state.global, counts.unread, error))
+    state.total = counts.total;
+    state.unread = counts.unread;
+    return {state, counts};
+}
+
+std::optional<MailboxCounts> CountAddedMessage(const MailboxLocation& box, const QString& mailFolder, bool unread,
+                                               QString* error)
+{
+    MailboxList list = MailboxList::Load(mailFolder);
+    const AddedCounts added = CountOneMore(box, list, unread);
+    if (!WriteMailboxState(box.dat(), added.counts.total, added.state.global, added.counts.unread, error))
         return std::nullopt;
     list.Save();
-    return counts;
+    return added.counts;
 }
 
 MailboxCounts SetMailboxCounts(const MailboxLocation& box, const QString& mailFolder, int total, int counter,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/mailbox_location.h"
+#include "store/mailbox_state.h"
 
 #include <QHash>
 #include <QString>
@@ -44,6 +45,15 @@ struct MailboxCounts {
     int total = 0;
     int unread = -1;  // -1: not recounted
 };
+
+// The ".dat" state and the counts of a mailbox with one more stored message (appended
+// already), as read from its ".dat" and from `list`. A missing Global is taken from the
+// mailbox file.
+struct AddedCounts {
+    MailboxState state;
+    MailboxCounts counts;
+};
+AddedCounts CountOneMore(const MailboxLocation& box, MailboxList& list, bool unread);
 
 // Raises a mailbox's counts by one stored message in its ".dat" and in "mail.ini". A
 // missing Global is taken from the mailbox file, so the next number is never a duplicate.

@@ -49,6 +49,20 @@ void WriteUpdatedFlag(const QString& datPath, bool updated)
     ini.Save(datPath);
 }
 
+bool WriteCountState(const QString& datPath, const MailboxState& state, QString* error)
+{
+    IniFile ini = IniFile::Load(datPath);
+    ini.WriteBool(kState, QStringLiteral("Updated"), state.updated);
+    ini.WriteInteger(kState, QStringLiteral("Total"), state.total);
+    if (state.global == -1)
+        ini.DeleteKey(kState, QStringLiteral("Global"));
+    else
+        ini.WriteInteger(kState, QStringLiteral("Global"), state.global);
+    if (state.unread != -1)
+        ini.WriteInteger(kState, QStringLiteral("Unread"), state.unread);
+    return ini.Save(datPath, error);
+}
+
 void ForgetCounter(const QString& datPath)
 {
     IniFile ini = IniFile::Load(datPath);

@@ -24,6 +24,10 @@ bool WriteSavedIndexState(const QString& datPath, int global, int total, int dat
 
 void WriteUpdatedFlag(const QString& datPath, bool updated);
 
+// Writes Updated, Total, and Global and Unread when they are not -1; a Global of -1 is
+// removed, so that it is counted again from the mailbox file.
+bool WriteCountState(const QString& datPath, const MailboxState& state, QString* error = nullptr);
+
 // After an interrupted append: the appended index lines and the counter can no longer be
 // trusted, so Updated goes off and Global is dropped (it is counted again from the file).
 void ForgetCounter(const QString& datPath);

@@ -166,6 +166,7 @@ TreeResult MailboxTree::Move(MailboxNode* node, const MailboxNode* target)
 // locked throughout; the open one among them is closed for the change and opened again.
 TreeResult MailboxTree::Relocate(MailboxNode* node, MailboxNode& newParent, const QString& newText)
 {
+    store_.ReleaseHeldCounts();  // held counts belong to the old files
     const QString mailFolder = store_.settings().mailFolder;
     const QString oldPath = node->Path();
     const QString newPath = ChildPath(newParent, newText);
@@ -231,6 +232,7 @@ TreeResult MailboxTree::Relocate(MailboxNode* node, MailboxNode& newParent, cons
 
 TreeResult MailboxTree::Delete(MailboxNode* node, const std::function<bool(const QString& question)>& confirm)
 {
+    store_.ReleaseHeldCounts();
     if (node->IsSystem())
         return Refused(kSystemDelete);
     return node->IsFolder() ? DeleteFolder(node, confirm) : DeleteMailbox(node, confirm);

@@ -20,6 +20,7 @@ struct ProcessOutcome {
     QList<Failure> failures;    // each left the message on the server
     bool deletedByAssistant = false;
     bool stored = false;        // written to a mailbox file
+    QStringList storedFiles;    // that file and the attachment files: flushed by the worker before deleting
     bool storeFailed = false;
     bool risky = false;         // an attachment file has a risky extension
     bool converted = false;     // attachments became files

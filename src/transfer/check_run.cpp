@@ -2,6 +2,8 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QFileInfo>
+#include <QSet>
 #include <cmath>
 
 #include "mime/header_routines.h"
@@ -409,19 +411,38 @@ void CheckRun::Store(int number, TmsMessage& message, const LosRecord& record, b
     for (const ProcessOutcome::Failure& failure : outcome.failures) {
         FailedStep(kSteps[static_cast<int>(failure.step)], number, failure.error);
     }
-    if (outcome.storeFailed) {
+    const bool stored = outcome.stored && Flushed(outcome);
+    if (outcome.storeFailed || outcome.stored != stored) {
         Item(QStringLiteral("Could not save message %1 to ").arg(number) + Esc(account_.mailbox.trimmed()));
         Item(QStringLiteral("Message %1 left on server.").arg(number));
         errorSeen_ = true;
     } else {
         ++downloaded_;
     }
-    const bool kept = outcome.stored || outcome.deletedByAssistant;
+    const bool kept = stored || outcome.deletedByAssistant;
     decision.remove = decision.remove && kept && !partial && outcome.failures.isEmpty();
-    if (account_.leaveMail && outcome.stored && !decision.remove && !partial && !record.id.isEmpty()) {
+    if (account_.leaveMail && stored && !decision.remove && !partial && !record.id.isEmpty()) {
         los_.append(LosRecordLine(record));
         haveRecords_ = true;
     }
+}
+
+// A stored message counts as saved once it is on the device, so the server keeps it until
+// then; why it is not is logged.
+bool CheckRun::Flushed(const ProcessOutcome& outcome) {
+    QSet<QString> folders;
+    for (const QString& file : outcome.storedFiles) {
+        QString error;
+        if (!settings_.flush(file, &error)) {
+            Item(QStringLiteral("<b>") + Esc(error) + QStringLiteral("</b>"));
+            return false;
+        }
+        folders.insert(QFileInfo(file).absolutePath());
+    }
+    for (const QString& folder : std::as_const(folders)) {
+        SyncFolder(folder);  // new files' names
+    }
+    return true;
 }
 
 void CheckRun::Delete(int number, const QString& id) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "common/date_time_text.h"
+#include "common/file_writes.h"
 #include "mime/message.h"
 #include "net/pop_client.h"
 #include "net/temp_file_stream.h"
@@ -16,6 +18,11 @@ namespace kiv {
 struct CheckRunSettings {
     int timeOutSeconds = 60;  // [Program] TimeOut; 0 or less keeps the client's own
     DateTimeText::Order dateOrder = DateTimeText::Order::MonthDayYear;
+    // Puts a stored message's mailbox file on the device; runs on the worker, before the
+    // message is deleted on the server.
+    std::function<bool(const QString& path, QString* error)> flush = [](const QString& path, QString* error) {
+        return FlushFileData(path, error);
+    };
 };
 
 // One account's mail check: the POP3 dialogue, the decisions message by message, and the
@@ -48,6 +55,7 @@ private:
     bool Retrieve(int number, QIODevice& target, Decision& decision);
     bool Decode(int number, TmsTempFileStream& raw, TmsMessage& message, Decision& decision);
     void Store(int number, TmsMessage& message, const LosRecord& record, bool partial, Decision& decision);
+    bool Flushed(const ProcessOutcome& outcome);
     void Delete(int number, const QString& id);
     void LogOff();
     void End();

@@ -1,5 +1,6 @@
 #include "transfer/check_runner.h"
 
+#include "store/mail_store.h"
 #include "transfer/check_mail.h"
 #include "transfer/forwarding_check_host.h"
 #include "transfer/task_rows.h"
@@ -17,6 +18,7 @@ CheckRunner::~CheckRunner() {
             worker.bridge->Detach();
         }
     }
+    context_.store.ReleaseHeldCounts();  // of runs that will not finish
 }
 
 void CheckRunner::Start(const QString& account, int row, int delaySeconds) {

@@ -84,6 +84,7 @@ void CheckUiHost::Convert(TmsMessage& message, const Account& account, ProcessOu
             ConvertIncoming(message, account.name, context_.settings.virusExt, context_.settings.attachments);
         outcome.risky = converted.risky;
         outcome.converted = converted.converted;
+        outcome.storedFiles = converted.files;
     } catch (const std::exception& e) {
         outcome.failures.append({ProcessOutcome::Step::Converting, ErrorText(e)});
     }
@@ -119,12 +120,16 @@ void CheckUiHost::Store(TmsMessage& message, const Account& account, bool hasAtt
     options.tag = true;
     options.useAccountPassword = account.encryptIn;
     options.hasAttachments = hasAttachments;
+    options.holdCounts = true;  // written by Finish
     const StoreResult result = StoreMessage(context_.store, message, account.TargetMailbox(), options);
     outcome.stored = result.ok;
+    if (result.ok)
+        outcome.storedFiles.prepend(result.file);
     outcome.storeFailed = !result.ok;
 }
 
 void CheckUiHost::Finish(const QStringList& log, bool errorSeen, bool risky) {
+    context_.store.ReleaseHeldCounts();
     context_.rows.AppendRunLog(log);
     if (errorSeen) {
         context_.rows.NoteErrors();

@@ -35,7 +35,6 @@ protected:
         Account account = host.account.value_or(TestAccount(QString()));
         account.popServer = peer.HostAndPort();
         host.account = account;
-        CheckRunSettings settings;
         settings.timeOutSeconds = 5;
         CheckRun(host, stop, settings).Execute();
         EXPECT_TRUE(host.finished);
@@ -47,6 +46,7 @@ protected:
 
     RecordingHost host;
     std::shared_ptr<CheckStop> stop = std::make_shared<CheckStop>();
+    CheckRunSettings settings;
 };
 
 // LeaveMail with LeaveMailDays 3: a message is deleted once it is older than 3.5 days, by
@@ -93,6 +93,59 @@ TEST_F(CheckRunTest, LeaveMailDaysBoundaries) {
         EXPECT_EQ(FindLosRecord(host.los, QStringLiteral("uid-1")).has_value(), kept);
         EXPECT_TRUE(sent.contains(QStringLiteral("QUIT")));
         EXPECT_FALSE(host.errorSeen) << Log().toStdString();
+    }
+}
+
+// A stored message, its mailbox file and then its attachment files, is flushed to the device
+// before the server deletes it. When a flush fails the message stays on the server, gets no
+// leave-mail record, and the run reports why; the messages around it go on as usual.
+TEST_F(CheckRunTest, OnlyFlushedMessagesLeaveTheServer) {
+    struct Case {
+        bool leaveMail;
+        int failingFlush;  // counted from 1 over the run; 0: none fails
+    };
+    // Message 2's flushes are the third (its mailbox file) and the fourth (its attachment).
+    const Case cases[] = {{false, 0}, {false, 3}, {false, 4}, {true, 0}, {true, 3}, {true, 4}};
+    const QString mailbox = QStringLiteral("/mail/Work.mbx");
+    const QString attachment = QStringLiteral("/attach/a.txt");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.leaveMail << " " << c.failingFlush);
+        host = RecordingHost();
+        host.storedFiles = {mailbox, attachment};
+        Account account = TestAccount(QString());
+        account.leaveMail = c.leaveMail;
+        host.account = account;
+        QStringList flushed;
+        settings.flush = [&](const QString& path, QString* error) {
+            flushed.append(path);
+            const bool fails = static_cast<int>(flushed.size()) == c.failingFlush;
+            *error = fails ? QStringLiteral("Cannot flush <disk>: I/O error") : QString();
+            return !fails;
+        };
+        FakePopMailbox box;
+        for (const char* id : {"<m1@x>", "<m2@x>", "<m3@x>"}) {
+            box.messages.append(test::SmallMessage("m", id, test::DateHoursAgo(1)));
+        }
+        const QStringList sent = Run(box);
+
+        const bool fails = c.failingFlush != 0;
+        QStringList expected = {mailbox, attachment, mailbox, attachment, mailbox, attachment};
+        if (c.failingFlush == 3) {
+            expected.removeAt(3);  // a failed flush ends the message's flushes
+        }
+        EXPECT_EQ(flushed, expected);
+        for (int number = 1; number <= 3; ++number) {
+            const bool saved = !(fails && number == 2);
+            EXPECT_EQ(sent.contains(QStringLiteral("DELE %1").arg(number)), saved && !c.leaveMail) << number;
+            EXPECT_EQ(FindLosRecord(host.los, QStringLiteral("uid-%1").arg(number)).has_value(), saved && c.leaveMail)
+                << number;
+        }
+        EXPECT_EQ(host.errorSeen, fails);
+        EXPECT_EQ(Log().contains(QStringLiteral("<li><b>Cannot flush &lt;disk&gt;: I/O error</b><br>\n"
+                                                "<li>Could not save message 2 to")),
+                  fails)
+            << Log().toStdString();
+        EXPECT_EQ(Log().contains(QStringLiteral("<li>Message 2 left on server.")), fails);
     }
 }
 

@@ -39,6 +39,7 @@ public:
         bodies.append(body);
         ProcessOutcome outcome;
         outcome.stored = true;
+        outcome.storedFiles = storedFiles;
         return outcome;
     }
     void Finish(const QStringList& lines, bool errors, bool) override {
@@ -57,6 +58,7 @@ public:
     QStringList statuses;
     bool running = true;
     QStringList processed;
+    QStringList storedFiles;  // where ProcessMessage says it wrote the message
     QStringList bodies;
     QStringList log;
     bool errorSeen = false;
