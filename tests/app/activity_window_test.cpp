@@ -1,6 +1,5 @@
 #include "app/gui/activity_window.h"
 
-#include "app/dialog_answers.h"
 #include "common/ini_file.h"
 #include "transfer/activity_log.h"
 #include "transfer/task_list.h"
@@ -9,7 +8,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
-#include <QFileDialog>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
@@ -21,7 +19,6 @@
 #include <gtest/gtest.h>
 
 using namespace kiv;
-using test::AnswerNextDialog;
 
 namespace {
 
@@ -119,12 +116,7 @@ TEST_F(ActivityWindowTest, SaveWritesTheChosenFile)
         const char* written;
     } cases[] = {{"mylog.html", "mylog.html"}, {"plain", "plain.html"}};
     for (const auto& c : cases) {
-        const QString typed = dir.filePath(c.typed);
-        AnswerNextDialog<QFileDialog>([typed](QFileDialog* dialog) {
-            EXPECT_EQ(dialog->nameFilters(), QStringList{"HTML file (*.html)"});
-            dialog->selectFile(typed);
-            static_cast<QDialog*>(dialog)->accept();
-        });
+        window.SetSaveFileChooser([&](QWidget*) { return dir.filePath(c.typed); });
         window.SaveClick();
         QFile file(dir.filePath(c.written));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.written;

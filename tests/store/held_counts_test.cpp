@@ -52,10 +52,12 @@ protected:
             ASSERT_TRUE(store.Open(name, false));
             store.Close();
         }
-        if (start == Start::Open)
+        if (start == Start::Open) {
             ASSERT_TRUE(store.Open(name, false));
-        if (start == Start::AppendedWhileClosed)
+        }
+        if (start == Start::AppendedWhileClosed) {
             Fill(name, 1);
+        }
     }
 
     void StoreThree(const QString& name, bool hold)

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
@@ -216,15 +217,26 @@ void TFrmErrors::StopClick()
     tasks_.StopTask(std::max(0, grid_->currentRow()));
 }
 
-void TFrmErrors::SaveClick()
+QString TFrmErrors::AskSaveFile(QWidget* parent)
 {
-    QFileDialog dialog(this, QStringLiteral("Save"), QStringLiteral("errorlog.html"), QStringLiteral("HTML file (*.html)"));
+    QFileDialog dialog(parent, QStringLiteral("Save"), QStringLiteral("errorlog.html"), QStringLiteral("HTML file (*.html)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("html"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().front();
+}
+
+// A name typed without an extension gets ".html".
+void TFrmErrors::SaveClick()
+{
+    QString path = chooseSaveFile_(this);
+    if (path.isEmpty())
         return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".html");
     QString error;
-    if (!log_.SaveAs(dialog.selectedFiles().front(), &error))
+    if (!log_.SaveAs(path, &error))
         QMessageBox::warning(this, windowTitle(), error);
 }
 

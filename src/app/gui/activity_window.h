@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <QTextBrowser>
 
 class QTabWidget;
@@ -41,6 +42,11 @@ public:
     QTableWidget* grid() const { return grid_; }
     LogBrowser* logView() const { return logView_; }
 
+    // Where "Save" asks for the file: the save dialog, or a test's answer. Empty: cancelled.
+    using FileChooser = std::function<QString(QWidget* parent)>;
+    void SetSaveFileChooser(FileChooser chooser) { chooseSaveFile_ = std::move(chooser); }
+    static QString AskSaveFile(QWidget* parent);
+
     void StopClick();
     void SaveClick();
     void CopyClick();  // the selection, or the whole log when nothing is selected
@@ -60,6 +66,7 @@ private:
     QTabWidget* pages_ = nullptr;
     QTableWidget* grid_ = nullptr;
     LogBrowser* logView_ = nullptr;
+    FileChooser chooseSaveFile_ = &TFrmErrors::AskSaveFile;
     bool logStale_ = false;        // the view does not show the log's last change yet
     bool logRefreshQueued_ = false;
 };
