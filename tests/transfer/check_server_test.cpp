@@ -47,9 +47,12 @@ void Deliver(int user, const QByteArray& message) {
         QDir().mkpath(path);
         ASSERT_EQ(::chown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid), 0);
     }
-    const QString path = base + QStringLiteral("/new/") + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".test");
-    ASSERT_TRUE(test::WriteFile(path, message));
-    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    // Written into tmp/ and renamed into new/, so that Dovecot never sees half a message.
+    const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".test");
+    const QString written = base + QStringLiteral("/tmp/") + name;
+    ASSERT_TRUE(test::WriteFile(written, message));
+    ASSERT_EQ(::chown(QFile::encodeName(written).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    ASSERT_TRUE(QFile::rename(written, base + QStringLiteral("/new/") + name));
 }
 
 QByteArray PlainMessage(const QByteArray& subject) {

@@ -1,22 +1,15 @@
 #include "app/gui/start_up_dialogs.h"
 
+#include "common/gui/password_dialog.h"
+
 #include <QCheckBox>
-#include <QInputDialog>
-#include <QLineEdit>
 #include <QMessageBox>
 
 namespace kiv {
 
 std::optional<QString> AskPrivacyPasswordDialog(QWidget* parent)
 {
-    QInputDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("PrivacyPasswordDialog"));
-    dialog.setWindowTitle(QStringLiteral("KivMail"));
-    dialog.setLabelText(QStringLiteral("Enter the password:"));
-    dialog.setTextEchoMode(QLineEdit::Password);
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return dialog.textValue();
+    return AskPasswordDialog(parent, QStringLiteral("KivMail"), QStringLiteral("PrivacyPasswordDialog"));
 }
 
 MailerAnswer AskDefaultMailerDialog(QWidget* parent)

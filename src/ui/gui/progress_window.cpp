@@ -1,13 +1,12 @@
 #include "ui/gui/progress_window.h"
 
+#include "common/gui/password_dialog.h"
 #include "ui/gui/message_boxes.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QInputDialog>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -51,12 +50,7 @@ ProgressWindow::~ProgressWindow()
 
 std::optional<QString> ProgressWindow::AskPassword(const QString& caption)
 {
-    bool ok = false;
-    const QString typed =
-        QInputDialog::getText(parent_, caption, QStringLiteral("Enter the password:"), QLineEdit::Password, {}, &ok);
-    if (!ok)
-        return std::nullopt;
-    return typed;
+    return AskPasswordDialog(parent_, caption);
 }
 
 StoreUi::AttachmentAnswer ProgressWindow::AskDeleteAttachment(const QString& fileName)
