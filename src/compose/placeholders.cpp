@@ -4,6 +4,8 @@
 #include "common/text_file.h"
 #include "compose/named_text_files.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <array>
 
@@ -198,6 +200,17 @@ QString ExpandPlaceholders(const PlaceholderContext& context, const QString& acc
     if (EndsWithLineBreak(text) && out.contains(lineBreak))
         out += lineBreak;
     return out;
+}
+
+std::optional<QString> FilePlaceholder(FilePlaceholderKind kind, const QString& path, const QString& programFolder)
+{
+    if (path.contains(u'"'))
+        return std::nullopt;
+    const QFileInfo file(path);
+    const bool inProgramFolder = QDir(file.absolutePath()) == QDir(programFolder);
+    const QString name = inProgramFolder ? file.fileName() : path;
+    const QLatin1StringView opening = kind == FilePlaceholderKind::RandomLine ? kRandom : kFile;
+    return opening + name + u'"';
 }
 
 }  // namespace kiv

@@ -7,8 +7,8 @@
 namespace kiv {
 namespace {
 
-constexpr qint64 kSystemWindowText = static_cast<qint32>(0x80000008);
-constexpr qint64 kSystemInfoText = static_cast<qint32>(0x80000017);
+constexpr int kSystemWindowText = static_cast<qint32>(0x80000008);
+constexpr int kSystemInfoText = static_cast<qint32>(0x80000017);
 
 TEST(QuoteHtmlTest, ColoursEachLevelWithSystemColoursFromThePalette)
 {

@@ -117,7 +117,7 @@ TEST(TextFileNameTest, SavingChecksTheNameAndAsksBeforeOverwriting)
 TEST(TextFileNameTest, ListsTheTextFilesOfAFolder)
 {
     QTemporaryDir dir;
-    for (const char* name : {"b.txt", "A.TXT", "c.doc", ".txt", "notes.txt.bak"})
+    for (const char* name : {"b.txt", "A.TXT", "c.doc", ".txt", "notes.txt.bak", "x..y.txt", " .txt"})
         ASSERT_TRUE(test::WriteFile(dir.filePath(QString::fromLatin1(name)), "x"));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("d.txt")));
     EXPECT_EQ(ListTextFileNames(dir.path()), test::Lines({"A", "b"}));
