@@ -100,6 +100,13 @@ TEST_F(PlaceholdersTest, ReadsAtMostTheLimitOfAFile)
     EXPECT_FALSE(expanded.contains(QStringLiteral("%file%")));
 }
 
+TEST_F(PlaceholdersTest, ManyPlaceholdersOnOneLineExpandInOnePass)
+{
+    const QString text = QStringLiteral("%file%:\"three.txt\"%DAY%%").repeated(100'000);
+    const QString expanded = ExpandPlaceholders(context_, {}, text);
+    EXPECT_EQ(expanded, QStringLiteral("one\ntwo\nthreeTuesday%").repeated(100'000));
+}
+
 TEST_F(PlaceholdersTest, RelativeNamesMayUseBackslashesAndAbsoluteNamesStand)
 {
     ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("sub")));
