@@ -43,7 +43,8 @@ QString QuoteHtml(const QStringList& lines, const QString& quoteText, const Quot
     for (const int colour : look.levelColours)
         levelColours.append(HtmlColour(colour, look.palette, look.textRgb));
 
-    QStringList document{QStringLiteral("<html><body><font size=\"+0\" color=\"#") + textColour + QStringLiteral("\">")};
+    QStringList document{QStringLiteral("<html><body><font size=\"+0\" color=\"#") + textColour +
+                         QStringLiteral("\">")};
     if (!look.cursorBelow)
         document.append(QStringLiteral("<br><br>"));
     if (look.italic)

@@ -121,9 +121,10 @@ TEST_F(PlaceholdersTest, FilePlaceholdersNameProgramFolderFilesAlone)
     const QString folder = dir_.path();
     const QString inside = Path("quotes.txt");
     const QString below = Path("sub/quotes.txt");
-    EXPECT_EQ(FilePlaceholder(FilePlaceholderKind::RandomLine, inside, folder), QStringLiteral("%random%:\"quotes.txt\""));
-    EXPECT_EQ(FilePlaceholder(FilePlaceholderKind::Contents, inside, folder + u'/'), QStringLiteral("%file%:\"quotes.txt\""));
-    EXPECT_EQ(FilePlaceholder(FilePlaceholderKind::Contents, below, folder), QStringLiteral("%file%:\"") + below + u'"');
+    using enum FilePlaceholderKind;
+    EXPECT_EQ(FilePlaceholder(RandomLine, inside, folder), QStringLiteral("%random%:\"quotes.txt\""));
+    EXPECT_EQ(FilePlaceholder(Contents, inside, folder + u'/'), QStringLiteral("%file%:\"quotes.txt\""));
+    EXPECT_EQ(FilePlaceholder(Contents, below, folder), QStringLiteral("%file%:\"") + below + u'"');
     EXPECT_FALSE(FilePlaceholder(FilePlaceholderKind::Contents, Path("a\"b.txt"), folder));
     // What is inserted reads back as the file.
     const QString inserted = *FilePlaceholder(FilePlaceholderKind::Contents, Path("three.txt"), folder);

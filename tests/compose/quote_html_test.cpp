@@ -35,7 +35,8 @@ TEST(QuoteHtmlTest, ItalicsAndRoomAboveTheQuote)
     look.cursorBelow = false;
     EXPECT_EQ(QuoteHtml({QStringLiteral("> > x")}, QStringLiteral("> "), look),
               QStringLiteral("<html><body><font size=\"+0\" color=\"#000000\">\n<br><br>\n<i>\n"
-                             "<font color=\"#800000\">&#62;&nbsp;&#62;&nbsp;x</font><br>\n</i>\n<br></font></body></html>"));
+                             "<font color=\"#800000\">&#62;&nbsp;&#62;&nbsp;x</font><br>\n"
+                             "</i>\n<br></font></body></html>"));
 }
 
 TEST(QuoteHtmlTest, LevelIsTheHighestRepeatUpToFive)

@@ -19,7 +19,8 @@ struct QuoteCase {
 TEST(QuoteLinesTest, QuotesAndWrapsAtEveryWidth)
 {
     const QuoteCase cases[] = {
-        {"no wrap", test::Lines({"a long line stays whole", ""}), ">", false, 5, test::Lines({">a long line stays whole", ">"})},
+        {"no wrap", test::Lines({"a long line stays whole", ""}), ">", false, 5,
+         test::Lines({">a long line stays whole", ">"})},
         {"quote text cut to ten", test::Lines({"x"}), "12345678901", false, 70, test::Lines({"1234567890x"})},
         {"quoted twice before", test::Lines({">>aaaa bbbb cccc dddd eeee"}), ">", true, 12,
          test::Lines({">>>aaaa ", ">>>bbbb ", ">>>cccc ", ">>>dddd eeee"})},

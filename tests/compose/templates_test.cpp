@@ -35,7 +35,8 @@ TEST(TemplateFileTest, ReadsDirectivesUpToTheBodyLine)
 
 TEST(TemplateFileTest, AFileWithoutTheBodyLineIsAllBody)
 {
-    for (const QStringList& lines : {test::Lines({"%to%:a@x", "Hello", "%BODY%"}), test::Lines({}), test::Lines({"%html%"})}) {
+    for (const QStringList& lines :
+         {test::Lines({"%to%:a@x", "Hello", "%BODY%"}), test::Lines({}), test::Lines({"%html%"})}) {
         const TemplateFile file = ParseTemplate(lines);
         EXPECT_EQ(file.body, lines);
         EXPECT_TRUE(file.to.isEmpty());
