@@ -114,7 +114,9 @@ void TFrmMsg::SetSettings(const ViewSettings& settings)
 {
     settings_ = settings;
     fetcher_.SetProxy(settings.proxy);
-    browser_->SetImageFiles({{settings.page.attachFolder, settings.iconFolder}, settings.programFolder});
+    ImageFiles files{{settings.page.attachFolder, settings.iconFolder}, settings.programFolder};
+    files.icons = settings.iconFolder;
+    browser_->SetImageFiles(files);
 }
 
 void TFrmMsg::WriteMessage(const QByteArray& stored)
