@@ -114,9 +114,8 @@ void TFrmMsg::SetSettings(const ViewSettings& settings)
 {
     settings_ = settings;
     fetcher_.SetProxy(settings.proxy);
-    ImageFiles files{{settings.page.attachFolder, settings.iconFolder}, settings.programFolder};
-    files.icons = settings.iconFolder;
-    browser_->SetImageFiles(files);
+    browser_->SetImageFiles({{settings.page.attachFolder, settings.iconFolder}, settings.programFolder,
+                             ImageFiles().maxBytes, settings.iconFolder});
 }
 
 void TFrmMsg::WriteMessage(const QByteArray& stored)
