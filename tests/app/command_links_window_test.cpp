@@ -1,6 +1,7 @@
 // Command links as the program carries them out: main window commands, the mail check, the
 // options window at a page, the quick guide and its switch.
 #include "app/debug_trace.h"
+#include "app/dialog_answers.h"
 #include "app/fake_mail_program.h"
 #include "app/gui/command_link_runner.h"
 #include "app/gui/main_window.h"
@@ -10,6 +11,7 @@
 #include "app/mail_runs.h"
 #include "app/start_up.h"
 #include "common/ini_file.h"
+#include "crypt/password_verifier.h"
 #include "store/gui/frm_mailboxes.h"
 #include "test_support.h"
 #include "transfer/account.h"
@@ -19,8 +21,11 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
+#include <QPixmap>
 #include <QElapsedTimer>
 #include <QImageReader>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -238,6 +243,24 @@ TEST_F(CommandLinksWindowTest, OptionsAreWrittenOnlyWhenConfirmed)
     EXPECT_EQ(startUp->settings().program.timeOut, 99);
 }
 
+// With PassOptions on, the window opens only for the right privacy password.
+TEST_F(CommandLinksWindowTest, OptionsAskForThePrivacyPasswordFirst)
+{
+    IniFile settings = SettingsFile();
+    settings.WriteBool("Program", "PassOptions", true);
+    settings.WriteString("Mail", "PrivacyPass", MakePasswordVerifier("right"));
+    ASSERT_TRUE(settings.Save(root + "kivmail.ini"));
+    Start();
+    for (const char* typed : {"wrong", "right"}) {
+        test::AnswerNextDialog<QInputDialog>([typed](QInputDialog* dialog) {
+            dialog->setTextValue(typed);
+            dialog->accept();
+        });
+        parts->RunCommandLink("options/colors");
+    }
+    EXPECT_EQ(optionPages, QStringList({"Colors"}));
+}
+
 TEST_F(CommandLinksWindowTest, InitPanelByNameShowsThePageOnce)
 {
     TfrmSettings options{Settings{}};
@@ -312,6 +335,49 @@ TEST_F(CommandLinksWindowTest, ProgressIsShownNotToggled)
     parts->RunCommandLink("menu/progress");
     parts->RunCommandLink("menu/progress");
     EXPECT_TRUE(window.ActivityWindowVisible());
+}
+
+TEST_F(CommandLinksWindowTest, GuideShowsAtStartWhenAsked)
+{
+    IniFile settings = SettingsFile();
+    settings.WriteBool("Program", "ShowGuide", true);
+    ASSERT_TRUE(settings.Save(root + "kivmail.ini"));
+    Start();
+    EXPECT_TRUE(View()->page().html.contains("(Click here to hide on start-up)"));
+}
+
+// The pictures for the documentation: the guide in the main window and the options window
+// at its colours. Set KIVMAIL_SCREENSHOT_DIR to save them as "quick-guide.png" and
+// "options.png".
+TEST_F(CommandLinksWindowTest, Screenshots)
+{
+    IniFile settings = SettingsFile();
+    for (const auto& [key, value] : {std::pair{"Left", 0}, {"Top", 0}, {"Width", 1000}, {"Height", 720}})
+        settings.WriteInteger("ApplicationWindow", key, value);
+    settings.WriteInteger("Position", "IdxHeight", 120);
+    settings.WriteInteger("Position", "MsgHeight", 480);
+    settings.WriteBool("Position", "AdrVisible", false);
+    ASSERT_TRUE(settings.Save(root + "kivmail.ini"));
+    Start();
+    window.action(MainCommand::QuickGuide)->trigger();
+    QCoreApplication::processEvents();
+    const QPixmap guide = window.grab();
+
+    QPixmap options;
+    answer = [&options](TfrmSettings& window) {
+        window.show();
+        QCoreApplication::processEvents();
+        options = window.grab();
+        return int(QDialog::Rejected);
+    };
+    parts->RunCommandLink("options/colors");
+    ASSERT_FALSE(guide.isNull());
+    ASSERT_FALSE(options.isNull());
+    const QString folder = qEnvironmentVariable("KIVMAIL_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        EXPECT_TRUE(guide.save(QDir(folder).filePath("quick-guide.png"), "PNG"));
+        EXPECT_TRUE(options.save(QDir(folder).filePath("options.png"), "PNG"));
+    }
 }
 
 }  // namespace

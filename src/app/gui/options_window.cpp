@@ -68,7 +68,7 @@ TfrmSettings::TfrmSettings(Settings working, QWidget* parent) : QDialog(parent),
     tree_ = new QTreeWidget(this);
     tree_->setObjectName(QStringLiteral("PageTree"));
     tree_->setHeaderHidden(true);
-    tree_->setFixedWidth(170);
+    tree_->setFixedWidth(190);
     pages_ = new QStackedWidget(this);
     BuildTree();
 
