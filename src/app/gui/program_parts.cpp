@@ -183,6 +183,14 @@ void ProgramParts::ShowMessage(int row)
 
 void ProgramParts::ApplySettings()
 {
+    ApplyPaneSettings();
+    view_->SetOnline(startUp_.settings().program.onLine);
+}
+
+// What the options window can change: the check timer, the tree and the view. The online
+// state is the window's own from the start on.
+void ProgramParts::ApplyPaneSettings()
+{
     const Settings& s = startUp_.settings();
     runs_->ApplyCheckTimer();
     MailboxTreeSettings tree;
@@ -201,7 +209,6 @@ void ProgramParts::ApplySettings()
     view.programFolder = startUp_.paths().root;
     view.proxy = {s.program.proxyHost, quint16(s.program.proxyPort)};
     view_->SetSettings(view);
-    view_->SetOnline(s.program.onLine);
 }
 
 void ProgramParts::OpenAccounts()
@@ -329,7 +336,7 @@ void ProgramParts::ShowSettings(const QString& key)
     if (!SaveOptions(file, options.settings(), &error))
         window_.ShowError(error);
     AdoptOptions(options.settings(), running);
-    ApplySettings();
+    ApplyPaneSettings();
 }
 
 }  // namespace kiv

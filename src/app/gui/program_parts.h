@@ -50,6 +50,7 @@ private:
     void StartCheck(const QString& account, int row, int delaySeconds);
     void ShowMessage(int row);
     void ApplySettings();
+    void ApplyPaneSettings();
     void OpenAccounts();
     bool PrivacyPasswordGiven();
     void RunWizard();
