@@ -124,37 +124,39 @@ QWidget* TfrmSettings::FieldControl(const OptionField& field)
 {
     const SettingKey* key = FindSettingKey(field.section, field.key);
     Q_ASSERT(key);
-    QWidget* control = nullptr;
-    std::visit(
-        [&](auto* value) {
-            using T = std::remove_pointer_t<decltype(value)>;
-            if constexpr (std::is_same_v<T, bool>) {
-                auto* box = new QCheckBox(field.label);
-                box->setChecked(*value);
-                commits_.push_back([box, value] { *value = box->isChecked(); });
-                control = box;
-            } else if constexpr (std::is_same_v<T, int>) {
-                if (field.colour) {
-                    auto* button = new ColourButton(*value, nullptr);
-                    commits_.push_back([button, value] { *value = button->value(); });
-                    control = button;
-                } else {
-                    auto* spin = new QSpinBox;
-                    spin->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-                    spin->setValue(*value);
-                    spin->setMaximumWidth(120);
-                    commits_.push_back([spin, value] { *value = spin->value(); });
-                    control = spin;
-                }
-            } else {
-                auto* line = new QLineEdit(*value);
-                commits_.push_back([line, value] { *value = line->text(); });
-                control = line;
-            }
-        },
-        key->field(working_));
+    QWidget* control = std::visit([&](auto* value) { return Control(field, value); }, key->field(working_));
     control->setObjectName(field.section + u'/' + field.key);
     return control;
+}
+
+QWidget* TfrmSettings::Control(const OptionField& field, bool* value)
+{
+    auto* box = new QCheckBox(field.label);
+    box->setChecked(*value);
+    commits_.push_back([box, value] { *value = box->isChecked(); });
+    return box;
+}
+
+QWidget* TfrmSettings::Control(const OptionField& field, int* value)
+{
+    if (field.colour) {
+        auto* button = new ColourButton(*value, nullptr);
+        commits_.push_back([button, value] { *value = button->value(); });
+        return button;
+    }
+    auto* spin = new QSpinBox;
+    spin->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    spin->setValue(*value);
+    spin->setMaximumWidth(120);
+    commits_.push_back([spin, value] { *value = spin->value(); });
+    return spin;
+}
+
+QWidget* TfrmSettings::Control(const OptionField&, QString* value)
+{
+    auto* line = new QLineEdit(*value);
+    commits_.push_back([line, value] { *value = line->text(); });
+    return line;
 }
 
 void TfrmSettings::ShowPage(QTreeWidgetItem* item)

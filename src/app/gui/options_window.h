@@ -42,6 +42,9 @@ private:
     void BuildTree();
     QWidget* BuildPage(const QList<OptionField>& fields);
     QWidget* FieldControl(const OptionField& field);
+    QWidget* Control(const OptionField& field, bool* value);
+    QWidget* Control(const OptionField& field, int* value);
+    QWidget* Control(const OptionField& field, QString* value);
     void ShowPage(QTreeWidgetItem* item);
     QList<QTreeWidgetItem*> ItemsInTreeOrder() const;
 
