@@ -13,6 +13,7 @@
 #include "common/ini_file.h"
 #include "crypt/password_verifier.h"
 #include "store/gui/frm_mailboxes.h"
+#include "store/gui/index_window.h"
 #include "test_support.h"
 #include "transfer/account.h"
 #include "view/gui/frm_msg.h"
@@ -335,6 +336,22 @@ TEST_F(CommandLinksWindowTest, ProgressIsShownNotToggled)
     parts->RunCommandLink("menu/progress");
     parts->RunCommandLink("menu/progress");
     EXPECT_TRUE(window.ActivityWindowVisible());
+}
+
+// The guide takes the place of the message shown; choosing that message again shows it.
+TEST_F(CommandLinksWindowTest, GuideReplacesTheMessageShown)
+{
+    Start();
+    auto* list = window.findChild<TFrmIndex*>();
+    list->SelectEntryRow(0);
+    const QString message = View()->page().html;
+    ASSERT_FALSE(View()->page().special);
+    parts->RunCommandLink("menu/quickguide");
+    ASSERT_TRUE(View()->page().special);
+    list->SelectEntryRow(0);
+    EXPECT_FALSE(View()->page().special);
+    EXPECT_EQ(View()->page().html.size(), message.size());
+    EXPECT_EQ(list->SelectedEntryRows(), QList<int>({0}));
 }
 
 TEST_F(CommandLinksWindowTest, GuideShowsAtStartWhenAsked)

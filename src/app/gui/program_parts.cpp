@@ -297,11 +297,12 @@ void ProgramParts::RunCommandLink(const QString& command)
     RunCommandPlan(ProcessCommand(command, store.isOpen() ? store.openName() : QString()), targets);
 }
 
-// The guide takes the place of the message shown; its pictures are put into the icon
-// folder when they are missing.
+// The guide takes the place of the message shown, so that choosing that message again shows
+// it; the guide's pictures are put into the icon folder when they are missing.
 void ProgramParts::DisplayQuickGuide()
 {
     InstallGuideIcons(startUp_.paths().icons);
+    list_->ForgetCurrentRow();
     view_->ShowGuide(QuickGuideHtml(startUp_.paths().root));
 }
 
