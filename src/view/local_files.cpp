@@ -57,11 +57,17 @@ std::optional<QByteArray> ReadLocalImage(const QUrl& source, const ImageFiles& f
     const QString path = source.toLocalFile();
     if (auto bytes = ReadContainedFile(path, files.folders, files.maxBytes))
         return bytes;
-    if (files.base.isEmpty())
+    if (files.base.isEmpty() && files.icons.isEmpty())
         return std::nullopt;
     QString relative = path;
     while (relative.startsWith(u'/'))
         relative.remove(0, 1);
+    const QString iconsPrefix = QStringLiteral("icons/");
+    if (!files.icons.isEmpty() && relative.startsWith(iconsPrefix, Qt::CaseInsensitive)) {
+        const QString icon = QDir(files.icons).filePath(relative.sliced(iconsPrefix.size()));
+        if (auto bytes = ReadContainedFile(icon, files.folders, files.maxBytes))
+            return bytes;
+    }
     return ReadContainedFile(QDir(files.base).filePath(relative), files.folders, files.maxBytes);
 }
 

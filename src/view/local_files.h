@@ -25,11 +25,13 @@ QString AttachmentFile(const QString& path, const QString& attachFolder);
 std::optional<QByteArray> ReadContainedFile(const QString& path, const QStringList& folders, qint64 maxBytes);
 
 // The local path an image source names: a "file:" URL, taken relative to `base` when it
-// is not found as written ("file:///icons/x.gif" is the icons folder of the program).
+// is not found as written. "file:///icons/x.gif" is in the program's icon folder, whatever
+// that folder is called.
 struct ImageFiles {
     QStringList folders;  // where images may come from: the attachment and icon folders
     QString base;         // the folder relative sources start from
     qint64 maxBytes = 16 * 1024 * 1024;
+    QString icons;        // the icon folder
 };
 std::optional<QByteArray> ReadLocalImage(const QUrl& source, const ImageFiles& files);
 

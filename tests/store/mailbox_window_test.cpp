@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QEventLoop>
 #include <QFont>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -292,6 +293,21 @@ TEST_F(MailboxWindowTest, DraggedMailboxesMoveOntoFolders)
     ASSERT_TRUE(window.model().dropMimeData(data.get(), Qt::MoveAction, -1, -1, Index("F\\Sub", true)));
     Settle();
     EXPECT_NE(window.tree().Find("F", true), nullptr);  // not into itself
+}
+
+// The privacy label asks for the program's privacy options, from a locked window too.
+TEST_F(MailboxWindowTest, PrivacyLabelAsksForThePrivacyOptions)
+{
+    ASSERT_TRUE(SetMailboxPassword(Box("Box").dat(), "pw"));
+    treeUi.passwords = {"wrong"};
+    TFrmMailProp properties(Box("Box"), "123456", treeUi);
+    int asked = 0;
+    QObject::connect(&properties, &TFrmMailProp::privacyOptionsRequested, &properties, [&] { ++asked; });
+    auto* label = properties.findChild<QLabel*>("PrivacyLabel");
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->isEnabled());
+    Q_EMIT label->linkActivated("privacy");
+    EXPECT_EQ(asked, 1);
 }
 
 TEST_F(MailboxWindowTest, PropertiesWindowGuardsItsMailbox)

@@ -34,7 +34,7 @@ protected:
 
 TEST_F(LocalFilesTest, OnlyRegularFilesInsideTheFoldersAreRead)
 {
-    const ImageFiles files{{attach_, root_.filePath("icons")}, root_.path(), 1000};
+    const ImageFiles files{{attach_, root_.filePath("icons")}, root_.path(), 1000, {}};
     struct Case {
         QString source;
         std::optional<QByteArray> bytes;
@@ -52,6 +52,20 @@ TEST_F(LocalFilesTest, OnlyRegularFilesInsideTheFoldersAreRead)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReadLocalImage(QUrl(c.source), files), c.bytes) << c.source.toStdString();
+}
+
+// Pages name the program's pictures "file:///icons/...", whatever the icon folder is called.
+TEST_F(LocalFilesTest, IconSourcesReadTheIconFolder)
+{
+    QDir(root_.path()).mkpath("Pictures");
+    ASSERT_TRUE(test::WriteFile(root_.filePath("Pictures/p.gif"), "picture"));
+    const QString pictures = root_.filePath("Pictures");
+    const ImageFiles files{{attach_, pictures}, root_.path(), 1000, pictures};
+    EXPECT_EQ(ReadLocalImage(QUrl("file:///icons/p.gif"), files), QByteArray("picture"));
+    EXPECT_EQ(ReadLocalImage(QUrl("file:///ICONS/p.gif"), files), QByteArray("picture"));
+    EXPECT_EQ(ReadLocalImage(QUrl("file:///icons/../Pictures/p.gif"), files), QByteArray("picture"));
+    EXPECT_EQ(ReadLocalImage(QUrl("file:///icons/../secret.txt"), files), std::nullopt);
+    EXPECT_EQ(ReadLocalImage(QUrl("file:///iconsp.gif"), files), std::nullopt);
 }
 
 TEST_F(LocalFilesTest, AttachmentsAreFoundInTheFolderByName)

@@ -168,6 +168,8 @@ void TFrmMain::BuildCommands()
     Emits(MainCommand::Cancel, &TFrmMain::cancelRequested);
     Emits(MainCommand::CancelOperation, &TFrmMain::cancelRequested);
     Emits(MainCommand::Accounts, &TFrmMain::accountsRequested);
+    Emits(MainCommand::QuickGuide, &TFrmMain::quickGuideRequested);
+    Emits(MainCommand::Options, &TFrmMain::optionsRequested);
     Toggles(MainCommand::OnlineOperation, [this](bool on) { Q_EMIT onlineToggled(on); });
     QAction* modem = action(MainCommand::DisconnectModem);
     modem->setToolTip(kDialUpText);
@@ -429,6 +431,11 @@ void TFrmMain::ShowMainWindow()
     raise();
     activateWindow();
     indexPane_->setFocus();
+}
+
+void TFrmMain::ShowGuide()
+{
+    Q_EMIT quickGuideRequested();
 }
 
 bool TFrmMain::StartCheck()

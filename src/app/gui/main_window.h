@@ -79,6 +79,7 @@ public:
     void ShowAuxWindows(const Settings& settings) override;
     void RevealCurrentMailbox() override;
     void ShowMainWindow() override;
+    void ShowGuide() override;
     bool StartCheck() override;
     bool SendQueued(bool automatic) override;
     void ActivateMainWindow() override;
@@ -115,6 +116,9 @@ Q_SIGNALS:
     void cancelRequested();
     void onlineToggled(bool online);
     void accountsRequested();
+    // "&Quick Guide...", also at start when the guide is to show; "&Options...".
+    void quickGuideRequested();
+    void optionsRequested();
     void newMessageRequested();
     // Files dropped on the window, for a new message that carries them as attachments.
     void filesDropped(const QStringList& files);

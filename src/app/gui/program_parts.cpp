@@ -1,10 +1,14 @@
 #include "app/gui/program_parts.h"
 
 #include "app/gui/activity_window.h"
+#include "app/gui/command_link_runner.h"
 #include "app/gui/main_window.h"
+#include "app/gui/options_window.h"
 #include "app/mail_runs.h"
+#include "app/options_pages.h"
 #include "app/settings.h"
 #include "app/start_up.h"
+#include "common/ini_file.h"
 #include "crypt/password_verifier.h"
 #include "mime/convert_incoming.h"
 #include "platform/dial_up.h"
@@ -17,9 +21,12 @@
 #include "transfer/gui/pop_password_dialog.h"
 #include "transfer/gui/setup_wizard.h"
 #include "transfer/queued_send_run.h"
+#include "ui/gui/notice_window.h"
 #include "view/gui/frm_msg.h"
+#include "view/quick_guide.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QDir>
 #include <QMenu>
 #include <QNetworkAccessManager>
@@ -54,6 +61,7 @@ ProgramParts::ProgramParts(TFrmMain& window, StartUp& startUp) : QObject(&window
     CreatePanes();
     JoinPanes();
     JoinCommands();
+    JoinCommandLinks();
 }
 
 ProgramParts::~ProgramParts() = default;
@@ -175,6 +183,14 @@ void ProgramParts::ShowMessage(int row)
 
 void ProgramParts::ApplySettings()
 {
+    ApplyPaneSettings();
+    view_->SetOnline(startUp_.settings().program.onLine);
+}
+
+// What the options window can change: the check timer, the tree and the view. The online
+// state is the window's own from the start on.
+void ProgramParts::ApplyPaneSettings()
+{
     const Settings& s = startUp_.settings();
     runs_->ApplyCheckTimer();
     MailboxTreeSettings tree;
@@ -193,7 +209,6 @@ void ProgramParts::ApplySettings()
     view.programFolder = startUp_.paths().root;
     view.proxy = {s.program.proxyHost, quint16(s.program.proxyPort)};
     view_->SetSettings(view);
-    view_->SetOnline(s.program.onLine);
 }
 
 void ProgramParts::OpenAccounts()
@@ -257,6 +272,72 @@ QStringList ProgramParts::SignatureNames() const
     for (const QString& file : QDir(startUp_.paths().signatures).entryList({QStringLiteral("*.txt")}, QDir::Files))
         names.append(file.chopped(4));
     return names;
+}
+
+// --- Command links, the quick guide and the options window ---
+
+void ProgramParts::JoinCommandLinks()
+{
+    optionsShow_ = [](TfrmSettings& window) { return window.exec(); };
+    connect(view_, &TFrmMsg::commandLink, this, &ProgramParts::RunCommandLink);
+    connect(tree_, &TFrmMailboxes::privacyOptionsRequested, this,
+            [this] { RunCommandLink(QStringLiteral("options/privacy")); });
+    connect(&window_, &TFrmMain::quickGuideRequested, this, &ProgramParts::DisplayQuickGuide);
+    connect(&window_, &TFrmMain::optionsRequested, this, [this] { ShowSettings(QStringLiteral("Program")); });
+}
+
+void ProgramParts::RunCommandLink(const QString& command)
+{
+    const MailStore& store = window_.store();
+    CommandLinkTargets targets;
+    targets.trigger = [this](MainCommand command) { window_.action(command)->trigger(); };
+    targets.checkMail = [this](const QStringList& accounts) { runs_->CheckMail(accounts, CheckMode::User); };
+    targets.toggleGuideOnStartUp = [this](bool show) { ToggleGuideOnStartUp(show); };
+    targets.showOptions = [this](const QString& key) { ShowSettings(key); };
+    RunCommandPlan(ProcessCommand(command, store.isOpen() ? store.openName() : QString()), targets);
+}
+
+// The guide takes the place of the message shown, so that choosing that message again shows
+// it; the guide's pictures are put into the icon folder when they are missing.
+void ProgramParts::DisplayQuickGuide()
+{
+    InstallGuideIcons(startUp_.paths().icons);
+    list_->ForgetCurrentRow();
+    view_->ShowGuide(QuickGuideHtml(startUp_.paths().root));
+}
+
+void ProgramParts::ToggleGuideOnStartUp(bool show)
+{
+    QString error;
+    if (!SaveShowGuide(startUp_.paths().settingsFile(), show, &error)) {
+        window_.ShowError(error);
+        return;
+    }
+    startUp_.settings().program.showGuide = show;
+    ShowNotice(&window_, QCursor::pos(),
+               show ? QStringLiteral("KivGuide will\ndisplay on start-up")
+                    : QStringLiteral("KivGuide will no longer\ndisplay on start-up"),
+               NoticeKind::Info);
+}
+
+// With PassOptions on, the window opens only for the privacy password. OK writes the
+// window's keys into the file and hands the others to the running program.
+void ProgramParts::ShowSettings(const QString& key)
+{
+    Settings& running = startUp_.settings();
+    if (running.program.passOptions && !PrivacyPasswordGiven())
+        return;
+    const QString file = startUp_.paths().settingsFile();
+    TfrmSettings options(OptionsWorkingCopy(running, IniFile::Load(file)), &window_);
+    if (!key.isEmpty())
+        options.InitPanelByName(key);
+    if (optionsShow_(options) != QDialog::Accepted)
+        return;
+    QString error;
+    if (!SaveOptions(file, options.settings(), &error))
+        window_.ShowError(error);
+    AdoptOptions(options.settings(), running);
+    ApplyPaneSettings();
 }
 
 }  // namespace kiv

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
+
 class QMenu;
 class QNetworkAccessManager;
 
@@ -17,6 +19,7 @@ class TFrmIndex;
 class TFrmMailboxes;
 class TFrmMain;
 class TFrmMsg;
+class TfrmSettings;
 
 // The windows and runs around the main window, made once at start and joined to it: the
 // mailbox tree, the message list and view, the activity window with the mail runs (checking
@@ -30,6 +33,15 @@ public:
 
     MailRuns& runs() { return *runs_; }
 
+    // Runs the command of a program page's link, a submitted form, a user button or the
+    // privacy label ("checkmail/Work", "options/colors"); a text that names nothing does
+    // nothing.
+    void RunCommandLink(const QString& command);
+    // How the options window is shown: modally, unless a test answers for it. Gives the
+    // dialog's result.
+    using OptionsShow = std::function<int(TfrmSettings& window)>;
+    void SetOptionsShow(OptionsShow show) { optionsShow_ = std::move(show); }
+
 private:
     void CreateRuns();
     void CreatePanes();
@@ -38,12 +50,17 @@ private:
     void StartCheck(const QString& account, int row, int delaySeconds);
     void ShowMessage(int row);
     void ApplySettings();
+    void ApplyPaneSettings();
     void OpenAccounts();
     bool PrivacyPasswordGiven();
     void RunWizard();
     void InitAccounts();
     QStringList MailboxNames() const;
     QStringList SignatureNames() const;
+    void JoinCommandLinks();
+    void DisplayQuickGuide();
+    void ToggleGuideOnStartUp(bool show);
+    void ShowSettings(const QString& key);
 
     TFrmMain& window_;
     StartUp& startUp_;
@@ -56,6 +73,7 @@ private:
     TFrmMsg* view_ = nullptr;
     QNetworkAccessManager* imageNetwork_ = nullptr;
     QMenu* checkFor_ = nullptr;
+    OptionsShow optionsShow_;
 };
 
 }  // namespace kiv

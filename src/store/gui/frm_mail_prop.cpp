@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -68,7 +69,11 @@ void TFrmMailProp::BuildControls()
     protect_ = new QCheckBox(QStringLiteral("Protect this mailbox with password:"), passwordBox);
     password_ = PasswordField(passwordBox);
     repeat_ = PasswordField(passwordBox);
-    for (QWidget* widget : std::initializer_list<QWidget*>{protect_, password_, repeat_})
+    privacy_ = new QLabel(QStringLiteral("<a href=\"privacy\">Privacy password of the program...</a>"), passwordBox);
+    privacy_->setObjectName(QStringLiteral("PrivacyLabel"));
+    privacy_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    connect(privacy_, &QLabel::linkActivated, this, &TFrmMailProp::privacyOptionsRequested);
+    for (QWidget* widget : std::initializer_list<QWidget*>{protect_, password_, repeat_, privacy_})
         form->addWidget(widget);
     layout->addWidget(passwordBox);
     connect(protect_, &QCheckBox::toggled, this, &TFrmMailProp::ProtectChanged);

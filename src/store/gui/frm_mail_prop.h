@@ -7,6 +7,7 @@
 #include <array>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -27,6 +28,10 @@ public:
 
     void accept() override;
 
+Q_SIGNALS:
+    // The privacy label was clicked: the program's privacy options are wanted.
+    void privacyOptionsRequested();
+
 private:
     void BuildControls();
     void Lock();
@@ -42,6 +47,7 @@ private:
     QLineEdit* password_ = nullptr;
     QLineEdit* repeat_ = nullptr;
     QPushButton* ok_ = nullptr;
+    QLabel* privacy_ = nullptr;
 };
 
 }  // namespace kiv

@@ -256,6 +256,7 @@ void TFrmMailboxes::PropertiesClick()
     if (!box)
         return;
     TFrmMailProp properties(*box, settings_.columnOrder, *ui_, this);
+    connect(&properties, &TFrmMailProp::privacyOptionsRequested, this, &TFrmMailboxes::privacyOptionsRequested);
     if (properties.exec() == QDialog::Accepted)
         Q_EMIT propertiesChanged(box->name());
 }

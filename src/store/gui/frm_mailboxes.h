@@ -52,6 +52,8 @@ Q_SIGNALS:
     void countColumnsToggled(bool showTotal, bool showUnread);
     // The properties of a mailbox changed: its list columns, its password.
     void propertiesChanged(const QString& name);
+    // The privacy label of the properties window was clicked.
+    void privacyOptionsRequested();
 
 private:
     void BuildMenu();

@@ -293,6 +293,11 @@ void TFrmIndex::SelectEntryRow(int entryRow)
     list_->scrollTo(index);
 }
 
+void TFrmIndex::ForgetCurrentRow()
+{
+    list_->selectionModel()->clearCurrentIndex();
+}
+
 bool TFrmIndex::StepSelection(int step)
 {
     if (!CurrentEntry())

@@ -74,6 +74,9 @@ public:
     // Rows of the store's entries.
     QList<int> SelectedEntryRows() const;
     void SelectEntryRow(int entryRow);
+    // The view shows another page now: choosing any row, the current one too, shows its
+    // message again. The selection stays.
+    void ForgetCurrentRow();
     // "Next Message" (+1) and "Previous Message" (-1): the row after or before the current
     // one becomes the only selected row, and its message is to be shown. False when there is none.
     bool StepSelection(int step);

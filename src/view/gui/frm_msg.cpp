@@ -114,7 +114,8 @@ void TFrmMsg::SetSettings(const ViewSettings& settings)
 {
     settings_ = settings;
     fetcher_.SetProxy(settings.proxy);
-    browser_->SetImageFiles({{settings.page.attachFolder, settings.iconFolder}, settings.programFolder});
+    browser_->SetImageFiles({{settings.page.attachFolder, settings.iconFolder}, settings.programFolder,
+                             ImageFiles().maxBytes, settings.iconFolder});
 }
 
 void TFrmMsg::WriteMessage(const QByteArray& stored)
