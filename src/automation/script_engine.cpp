@@ -21,23 +21,27 @@ constexpr int kProgressEvery = 51;
 // The longest sleep while a `wait` holds the run, so events and Escape stay prompt.
 constexpr qint64 kWaitSliceMs = 10;
 
-// Every command word with what runs it, made once.
+void Insert(QHash<QString, ScriptCommandRun>& table, std::span<const ScriptCommand> commands)
+{
+    for (const ScriptCommand& command : commands)
+        table.insert(QString::fromLatin1(command.word), command.run);
+}
+
+// Every command word with what runs it, made once; engines share it until one adds words.
 const QHash<QString, ScriptCommandRun>& Commands()
 {
     static const QHash<QString, ScriptCommandRun> table = [] {
         QHash<QString, ScriptCommandRun> commands;
         for (const auto& group : {LanguageCommands(), ValueCommands(), MessageCommands()})
-            for (const ScriptCommand& command : group)
-                commands.insert(QString::fromLatin1(command.word), command.run);
+            Insert(commands, group);
         return commands;
     }();
     return table;
 }
 
 // What runs each line; nothing for lines without words and for words that are no command.
-std::vector<ScriptCommandRun> Resolve(const ScriptProgram& program)
+std::vector<ScriptCommandRun> Resolve(const ScriptProgram& program, const QHash<QString, ScriptCommandRun>& commands)
 {
-    const QHash<QString, ScriptCommandRun>& commands = Commands();
     std::vector<ScriptCommandRun> resolved(size_t(program.lineCount()), nullptr);
     for (qsizetype i = 0; i < program.lineCount(); ++i)
         resolved[size_t(i)] = commands.value(program.statement(i).command, nullptr);
@@ -58,10 +62,12 @@ void FollowPendingError(ScriptRun& run)
 }  // namespace
 
 ScriptEngine::ScriptEngine(ScriptHost& host, ScriptEnvironment environment)
-    : host_(host), environment_(std::move(environment))
+    : host_(host), environment_(std::move(environment)), commands_(Commands())
 {
     sinceEvents_.start();
 }
+
+void ScriptEngine::AddCommands(std::span<const ScriptCommand> commands) { Insert(commands_, commands); }
 
 std::optional<QStringList> ScriptEngine::ReadScript(const QString& name) const
 {
@@ -120,7 +126,7 @@ bool ScriptEngine::ParseScript(ScriptRun& run, const QStringList& lines)
 
 void ScriptEngine::Execute(ScriptRun& run, const ScriptProgram& program)
 {
-    const std::vector<ScriptCommandRun> commands = Resolve(program);
+    const std::vector<ScriptCommandRun> commands = Resolve(program, commands_);
     int executed = 0;
     for (run.position = 0; run.position < program.lineCount(); ++run.position) {
         const ScriptStatement& statement = program.statement(run.position);

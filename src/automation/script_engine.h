@@ -3,6 +3,7 @@
 #include "automation/script_run.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <chrono>
 
 namespace kiv {
@@ -27,6 +28,10 @@ public:
     // whenever a `wait` is pending or the run was aborted. Zero: after every line.
     void SetEventInterval(std::chrono::milliseconds interval) { eventInterval_ = interval; }
 
+    // Words added to the language's own and the two command tables (a later word of the same
+    // name replaces the earlier one).
+    void AddCommands(std::span<const ScriptCommand> commands);
+
     // The lines of the script `name` (name + ".kiv" in the script folder); nothing when the
     // file does not exist.
     std::optional<QStringList> ReadScript(const QString& name) const;
@@ -46,6 +51,7 @@ private:
 
     ScriptHost& host_;
     ScriptEnvironment environment_;
+    QHash<QString, ScriptCommandRun> commands_;
     bool running_ = false;
     std::chrono::milliseconds eventInterval_{20};
     QElapsedTimer sinceEvents_;
