@@ -64,8 +64,11 @@ public:
                      + QString::number(selected));
         if (inputReplies.empty())
             return std::nullopt;
-        std::optional<QString> reply = inputReplies.front();
+        const bool answered = inputReplies.front().has_value();
+        const QString reply = inputReplies.front().value_or(QString());
         inputReplies.pop_front();
+        if (!answered)
+            return std::nullopt;
         return reply;
     }
     void CopyToClipboard(const QString& text) override

@@ -28,6 +28,18 @@ inline void ProbeDelete(ScriptRun& run, const ScriptParams&)
     ReplaceHeader(run.CreateMsg(QStringLiteral("%message")), QStringLiteral("Status"), QStringLiteral("RD"));
 }
 
+// probeshow: a message box with the subject, status letters and blind copies of "%message";
+// $subject := the subject.
+inline void ProbeShow(ScriptRun& run, const ScriptParams&)
+{
+    const TmsMessage& message = run.CreateMsg(QStringLiteral("%message"));
+    QStringList bcc;
+    for (qsizetype i = 0; i < message.BCC.Count(); ++i)
+        bcc.append(message.BCC.Items(i).Address);
+    run.DirectSet(QStringLiteral("$subject"), message.Subject);
+    run.host().MessageBox(message.Subject + u'|' + StatusLetters(message) + u'|' + bcc.join(u','), false);
+}
+
 // probeabort: as a cancelled input box.
 inline void ProbeAbort(ScriptRun& run, const ScriptParams&) { run.abort = true; }
 
@@ -40,7 +52,7 @@ inline void ProbeWait(ScriptRun& run, const ScriptParams& params)
 inline constexpr std::array kProbes{
     ScriptCommand{"probeerror", &ProbeError},   ScriptCommand{"probesubject", &ProbeSubject},
     ScriptCommand{"probedelete", &ProbeDelete}, ScriptCommand{"probeabort", &ProbeAbort},
-    ScriptCommand{"probewait", &ProbeWait},
+    ScriptCommand{"probewait", &ProbeWait},     ScriptCommand{"probeshow", &ProbeShow},
 };
 
 }  // namespace kiv::test
