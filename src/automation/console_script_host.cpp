@@ -4,10 +4,7 @@
 
 namespace kiv {
 
-ConsoleScriptHost::ConsoleScriptHost(QTextStream& in, QTextStream& out, QTextStream& err)
-    : in_(in), out_(out), err_(err)
-{
-}
+ConsoleScriptHost::ConsoleScriptHost() : in_(stdin), out_(stdout), err_(stderr) {}
 
 // Nothing waits for window events here; a run on the console stops with the process.
 bool ConsoleScriptHost::ProcessEvents() { return false; }

@@ -12,7 +12,8 @@ namespace kiv {
 // the encryption password) is refused with a line on the error stream; there is no sound.
 class ConsoleScriptHost : public ScriptHost {
 public:
-    ConsoleScriptHost(QTextStream& in, QTextStream& out, QTextStream& err);
+    // On the process's standard input, output and error.
+    ConsoleScriptHost();
 
     bool ProcessEvents() override;
     void Progress(int line, int total) override;
@@ -36,9 +37,9 @@ public:
 private:
     void Unsupported(const char* what);
 
-    QTextStream& in_;
-    QTextStream& out_;
-    QTextStream& err_;
+    QTextStream in_;
+    QTextStream out_;
+    QTextStream err_;
     QString clipboard_;
 };
 

@@ -288,6 +288,11 @@ void TFrmMain::SetRunStarters(std::function<bool()> startCheck, std::function<bo
     sendQueued_ = std::move(sendQueued);
 }
 
+void TFrmMain::SetScriptRunner(std::function<void(const QString&)> runScript)
+{
+    runScript_ = std::move(runScript);
+}
+
 void TFrmMain::SetCountsText(const QString& text)
 {
     countsText_->setText(text);
@@ -439,6 +444,12 @@ bool TFrmMain::StartCheck()
 bool TFrmMain::SendQueued(bool automatic)
 {
     return sendQueued_ && sendQueued_(automatic);
+}
+
+void TFrmMain::RunScriptFile(const QString& path)
+{
+    if (runScript_)
+        runScript_(path);
 }
 
 void TFrmMain::ActivateMainWindow()

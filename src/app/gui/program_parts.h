@@ -10,6 +10,7 @@ namespace kiv {
 
 class CheckRunner;
 class MailRuns;
+class ProgramScripts;
 class QueuedSendRun;
 class StartUp;
 class TFrmErrors;
@@ -29,9 +30,11 @@ public:
     ~ProgramParts() override;
 
     MailRuns& runs() { return *runs_; }
+    ProgramScripts& scripts() { return *scripts_; }
 
 private:
     void CreateRuns();
+    void CreateScripts();
     void CreatePanes();
     void JoinPanes();
     void JoinCommands();
@@ -50,6 +53,7 @@ private:
     MailRuns* runs_ = nullptr;
     CheckRunner* checks_ = nullptr;
     QueuedSendRun* sendRun_ = nullptr;
+    ProgramScripts* scripts_ = nullptr;
     TFrmErrors* errors_ = nullptr;
     TFrmMailboxes* tree_ = nullptr;
     TFrmIndex* list_ = nullptr;

@@ -52,10 +52,9 @@ std::optional<TmsMessage> ReadMessageFile(const QString& path)
     return message;
 }
 
-int Run(const QString& root, const QString& name, const QString& messageFile, QTextStream& input, QTextStream& out,
-        QTextStream& err)
+int Run(const QString& root, const QString& name, const QString& messageFile, QTextStream& err)
 {
-    ConsoleScriptHost host(input, out, err);
+    ConsoleScriptHost host;
     ScriptEngine engine(host, EnvironmentOf(root));
     if (!engine.ReadScript(name)) {
         err << "kivmail-tool: no script " << engine.environment().scriptFolder << name << ".kiv\n";
@@ -87,8 +86,8 @@ int RunScriptTool(const QStringList& arguments, QTextStream& out, QTextStream& e
         messageFile = args[3];
     else if (args.size() != 2)
         return Usage(err);
-    QTextStream input(stdin);
-    return Run(*root, args[1], messageFile, input, out, err);
+    (void)out;
+    return Run(*root, args[1], messageFile, err);
 }
 
 }  // namespace kiv
