@@ -1,5 +1,6 @@
 #pragma once
 
+#include "automation/attachment_paths.h"
 #include "automation/script_host.h"
 #include "mime/message.h"
 
@@ -119,6 +120,9 @@ public:
     // flow commands move `position`; the run goes on with the line after it.
     const ScriptProgram* program = nullptr;
     qsizetype position = 0;
+
+    // Paths taken from messages' attachment lines: file commands keep them to the attachment folder.
+    AttachmentPaths attachmentPaths;
 
 private:
     ScriptHost& host_;
