@@ -26,9 +26,12 @@ bool Compare(QChar op, int order)
 // The value a source word gives: the value of a variable, which must exist, or the word.
 const QString& SourceText(const ScriptRun& run, const QString& word)
 {
-    if (IsValueVariable(word) && !run.HasVar(word))
+    if (!IsValueVariable(word))
+        return word;
+    const int found = run.FindVar(word);
+    if (found < 0)
         ScriptSyntax(QStringLiteral("Source variable not previously declared"));
-    return IsValueVariable(word) ? run.VarValue(word) : word;
+    return run.VariableValue(found);
 }
 
 void SetString(ScriptRun& run, const QString& target, const QString& source)

@@ -20,6 +20,8 @@ namespace {
 constexpr int kProgressEvery = 51;
 // The longest sleep while a `wait` holds the run, so events and Escape stay prompt.
 constexpr qint64 kWaitSliceMs = 10;
+// Lines run between two reads of the clock that times the events.
+constexpr int kLinesPerClockRead = 16;
 
 void Insert(QHash<QString, ScriptCommandRun>& table, std::span<const ScriptCommand> commands)
 {
@@ -147,12 +149,24 @@ void ScriptEngine::Execute(ScriptRun& run, const ScriptProgram& program)
     }
 }
 
+// Whether the interval for events has passed. The clock is read only every few lines: reading
+// it after each line would cost a noticeable part of a fast run.
+bool ScriptEngine::EventsDue()
+{
+    if (eventInterval_.count() == 0)
+        return true;
+    if (++linesSinceClock_ < kLinesPerClockRead)
+        return false;
+    linesSinceClock_ = 0;
+    return sinceEvents_.elapsed() >= eventInterval_.count();
+}
+
 // True when the run must stop: the user asked for it, or a command aborted the run.
 bool ScriptEngine::LetEventsIn(ScriptRun& run)
 {
     for (;;) {
         const bool waiting = !run.waitUntil.isForever();
-        if (waiting || run.abort || sinceEvents_.elapsed() >= eventInterval_.count()) {
+        if (waiting || run.abort || EventsDue()) {
             sinceEvents_.restart();
             if (host_.ProcessEvents())
                 run.abort = true;

@@ -47,6 +47,7 @@ private:
     void AddBuiltInVariables(ScriptRun& run) const;
     QString DefaultAccount() const;
     void Execute(ScriptRun& run, const ScriptProgram& program);
+    bool EventsDue();
     bool LetEventsIn(ScriptRun& run);
 
     ScriptHost& host_;
@@ -55,6 +56,7 @@ private:
     bool running_ = false;
     std::chrono::milliseconds eventInterval_{20};
     QElapsedTimer sinceEvents_;
+    int linesSinceClock_ = 0;
 };
 
 }  // namespace kiv

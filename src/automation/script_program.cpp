@@ -6,7 +6,7 @@ namespace kiv {
 
 namespace {
 
-QString LabelKey(const QString& text) { return text.trimmed().toLower(); }
+QString LabelKey(QString text) { return std::move(text).trimmed().toLower(); }
 
 ScriptStatement Statement(const QString& line)
 {

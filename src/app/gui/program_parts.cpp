@@ -6,7 +6,7 @@
 #include "app/mail_runs.h"
 #include "app/settings.h"
 #include "app/start_up.h"
-#include "automation/console_script_host.h"
+#include "automation/gui/desktop_script_host.h"
 #include "crypt/password_verifier.h"
 #include "mime/convert_incoming.h"
 #include "platform/dial_up.h"
@@ -127,7 +127,9 @@ void ProgramParts::StartCheck(const QString& account, int row, int delaySeconds)
 // The script engine, joined to "/r" and to the incoming and outgoing runs.
 void ProgramParts::CreateScripts()
 {
-    scripts_ = new ProgramScripts(window_, startUp_, std::make_unique<ConsoleScriptHost>());
+    auto host = std::make_unique<DesktopScriptHost>(&window_, startUp_.paths().temp);
+    host->showStatus = [this](const QString& text) { window_.SetStatusText(text); };
+    scripts_ = new ProgramScripts(window_, startUp_, std::move(host));
     checks_->SetScripts([this](const QString& name, TmsMessage& message, bool incoming) {
         scripts_->RunIncoming(name, message, incoming);
     });
