@@ -1,5 +1,6 @@
 #pragma once
 
+#include "automation/attachment_paths.h"
 #include "automation/script_host.h"
 #include "mime/message.h"
 
@@ -121,6 +122,8 @@ public:
     bool onDelivery = false;
     bool abort = false;
     QDeadlineTimer waitUntil;  // `wait`: the run holds until then; Forever when not waiting
+    // Paths taken from messages' attachment lines: file commands keep them to the attachment folder.
+    AttachmentPaths attachmentPaths;
 
 private:
     ScriptHost& host_;
