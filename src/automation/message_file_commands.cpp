@@ -1,11 +1,8 @@
 #include "automation/message_command_parts.h"
 #include "automation/script_mailbox.h"
-#include "common/paths.h"
 #include "store/bcc_headers.h"
 #include "store/mailbox_text.h"
-#include "view/local_files.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <vector>
@@ -56,25 +53,17 @@ void AttachFile(ScriptRun& run, const ScriptParams& params)
     CheckKind(params, 0, VarKind::Message, name);
     TmsMessage& message = run.CreateMsg(params[0]);
     const QString path = run.ConvertPath(run.GetValue(params[1]));
-    if (!QFileInfo(path).isFile() || !message.Attachments.AddFile(path)) {
+    const bool allowed = !run.attachmentPaths.Contains(path) || InsideFolder(path, run.environment().attachFolder);
+    if (!allowed || !QFileInfo(path).isFile() || !message.Attachments.AddFile(path)) {
         FileNotFound(run, path);
         return;
     }
     message.Attachments.Items(message.Attachments.Count() - 1).Encoding = TmsAttEncoding::aeBase64;
 }
 
-// Whether a path a message names lies in the attachment folder, links resolved when the
-// file is there: a sender may write any path into a line of the text.
-bool InAttachmentFolder(const QString& path, const QString& folder)
-{
-    const QString clean = QDir::cleanPath(path);
-    if (!QDir::isAbsolutePath(clean) || !clean.startsWith(WithTrailingSlash(QDir::cleanPath(folder))))
-        return false;
-    return !QFileInfo::exists(clean) || !ContainedFile(clean, {folder}).isEmpty();
-}
-
-// The block of attachment lines at the end of the text, read from the bottom up; lines
-// naming files outside the attachment folder are passed over.
+// The block of attachment lines at the end of the text, read from the bottom up. A sender
+// may write any path into such a line: lines naming files outside the attachment folder are
+// passed over, and the paths given are noted so that file commands keep them to it.
 void ReadAttached(ScriptRun& run, const ScriptParams& params)
 {
     const TmsMessage& message = StringAndMessageParams(run, params, QStringLiteral("ReadAttached"));
@@ -91,8 +80,10 @@ void ReadAttached(ScriptRun& run, const ScriptParams& params)
         if (!path)
             break;
         const QString text = QString::fromUtf8(*path);
-        if (InAttachmentFolder(text, run.environment().attachFolder))
-            paths.append(text);
+        if (!InsideFolder(run.ConvertPath(text), run.environment().attachFolder))
+            continue;
+        run.attachmentPaths.Note(run.ConvertPath(text));
+        paths.append(text);
     }
     run.DirectSet(params[0], JoinScriptLines(paths));
 }

@@ -11,8 +11,6 @@ const QString kStatus = QStringLiteral("Status");
 
 }  // namespace
 
-QString StatusLetters(const TmsMessage& message) { return GetHeader(message.Headers, kStatus); }
-
 void MarkDeleted(TmsMessage& message)
 {
     QString letters = StatusLetters(message);

@@ -6,8 +6,6 @@ namespace kiv {
 
 class TmsMessage;
 
-// The letters of a message's "Status" header.
-QString StatusLetters(const TmsMessage& message);
 // Drops every "d" and "D" and adds one "D".
 void MarkDeleted(TmsMessage& message);
 // Adds "X" unless the letters hold one; the message is then encrypted when it is stored.

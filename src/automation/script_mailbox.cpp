@@ -58,14 +58,15 @@ QByteArray PrepMessage(const QByteArray& fileBytes)
 bool StoreScriptMessage(ScriptRun& run, TmsMessage& message, const QString& path)
 {
     const std::optional<QString> name = MailboxNameFromPath(run.environment().mailFolder, path);
-    if (!name)
+    ScriptStore store(run.environment());
+    const std::optional<MailboxLocation> box = name ? store.get().Locate(*name) : std::nullopt;
+    if (!box)
         return false;
-    const std::vector<int> before = run.appendMode ? std::vector<int>() : MessageNumbers(path);
+    const std::vector<int> before = run.appendMode ? std::vector<int>() : MessageNumbers(box->mbx());
     StoreOptions options;
     options.tag = run.incoming;
     options.useAccountPassword = run.onDelivery;
     options.hasAttachments = message.Attachments.Count() > 0;
-    ScriptStore store(run.environment());
     const StoreResult stored = StoreMessage(store.get(), message, *name, options);
     if (!stored.ok)
         return false;

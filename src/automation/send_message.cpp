@@ -62,12 +62,11 @@ bool Deliver(ScriptRun& run, const SmtpRoute& route, const TmsMessage& message, 
     return inner.sent();
 }
 
-// The message as it goes on the wire: without the program's own lines, dated and named.
+// The message as it goes on the wire: without the program's own lines.
 TmsMessage WireCopy(const TmsMessage& message)
 {
     TmsMessage wire = message;
     RemovePrivateHeaders(wire);
-    EnsureDateAndMessageId(wire);
     return wire;
 }
 
@@ -134,6 +133,7 @@ void SendMessageCommand(ScriptRun& run, const ScriptParams& params)
 {
     TmsMessage& message = OnlyMessageParam(run, params, QStringLiteral("SendMessage"));
     const QStringList blindCopies = TakeBlindCopies(message);
+    EnsureDateAndMessageId(message);  // the filed copy names the message as it went
     const ProgramSendSettings settings = ReadSendSettings(run.environment());
     const std::optional<Account> account = AccountsFile(run.environment().accountsFile).Read(run.currentAccount);
     const RouteChoice choice = ChooseRoute(QString(), account, settings.defaultServer);
