@@ -1,5 +1,6 @@
 #include "automation/message_command_parts.h"
 #include "automation/script_mailbox.h"
+#include "automation/selected_messages.h"
 #include "store/bcc_headers.h"
 #include "store/mailbox_text.h"
 

@@ -4,7 +4,6 @@
 #include "automation/script_store.h"
 #include "store/mailbox_location.h"
 #include "store/mailbox_scanner.h"
-#include "store/mailbox_text.h"
 #include "store/store_message_object.h"
 
 #include <QFileInfo>
@@ -33,26 +32,6 @@ QString MailboxFilePath(const ScriptRun& run, const QString& name)
     if (QFileInfo(path).suffix().isEmpty() && !path.endsWith(u'.'))
         path += QStringLiteral(".mbx");
     return path;
-}
-
-QByteArray PrepMessage(const QByteArray& fileBytes)
-{
-    QByteArrayList lines = SplitMessageLines(fileBytes);
-    StripMsgTop(lines);
-    QByteArray text;
-    text.reserve(fileBytes.size() + lines.size());
-    bool inHeader = true;
-    for (const QByteArray& line : lines) {
-        inHeader = inHeader && !line.trimmed().isEmpty();
-        const bool separator = IsSeparatorLine(line);
-        if (separator && inHeader)
-            continue;
-        if (separator)
-            text += '>';
-        text += line;
-        text += "\r\n";
-    }
-    return text;
 }
 
 bool StoreScriptMessage(ScriptRun& run, TmsMessage& message, const QString& path)

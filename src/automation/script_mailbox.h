@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
 namespace kiv {
@@ -11,10 +10,6 @@ class TmsMessage;
 // The file a script names as a mailbox: relative to the mail folder, with ".mbx" added
 // when the name has no extension.
 QString MailboxFilePath(const ScriptRun& run, const QString& name);
-
-// The raw lines of a message file made fit to be read as one message: leading empty lines
-// go (one line stays), "From " lines go from the header block and get ">" in front below.
-QByteArray PrepMessage(const QByteArray& fileBytes);
 
 // Stores a message into the mailbox file at `path` as the run asks: appended in append
 // mode, else as the file's only message. Replacing stores the message first and then

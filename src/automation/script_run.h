@@ -18,6 +18,7 @@
 namespace kiv {
 
 class MailStore;
+class ScriptProgram;
 
 // A syntax error ends the run; its text reaches whoever started it.
 class ScriptSyntaxError : public std::runtime_error {
@@ -121,7 +122,12 @@ public:
     bool incoming = false;
     bool onDelivery = false;
     bool abort = false;
-    QDeadlineTimer waitUntil;  // `wait`: the run holds until then; Forever when not waiting
+    QDeadlineTimer waitUntil{QDeadlineTimer::Forever};  // `wait`: the run holds until then; Forever when not waiting
+
+    // Where the run stands: the script it runs and the index of the line running now. The
+    // flow commands move `position`; the run goes on with the line after it.
+    const ScriptProgram* program = nullptr;
+    qsizetype position = 0;
     // Paths taken from messages' attachment lines: file commands keep them to the attachment folder.
     AttachmentPaths attachmentPaths;
 

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
 
 namespace kiv::test {
@@ -24,6 +25,8 @@ public:
 
     // ProcessEvents answers true (stop) on the call with this number (1-based); 0: never.
     int abortOnEventCall = 0;
+    // Runs inside ProcessEvents, as other work of the program would while a script runs.
+    std::function<void()> duringEvents;
     // Input box answers, oldest first; an empty queue (or a nullopt reply) cancels.
     std::deque<std::optional<QString>> inputReplies;
     QString clipboard;
@@ -38,6 +41,8 @@ public:
     bool ProcessEvents() override
     {
         ++eventCalls;
+        if (duringEvents)
+            duringEvents();
         return abortOnEventCall != 0 && eventCalls >= abortOnEventCall;
     }
     void Progress(int line, int total) override
@@ -59,8 +64,11 @@ public:
                      + QString::number(selected));
         if (inputReplies.empty())
             return std::nullopt;
-        std::optional<QString> reply = inputReplies.front();
+        const bool answered = inputReplies.front().has_value();
+        const QString reply = inputReplies.front().value_or(QString());
         inputReplies.pop_front();
+        if (!answered)
+            return std::nullopt;
         return reply;
     }
     void CopyToClipboard(const QString& text) override
