@@ -45,7 +45,7 @@ void AppendSignature(ScriptRun& run, const ScriptParams& params)
     CheckOnlyOne(params, name);
     CheckKind(params, 0, VarKind::Message, name);
     TmsMessage& message = run.CreateMsg(params[0]);
-    const std::optional<QString> signature = SignatureText(run.environment(), run.currentAccount);
+    const std::optional<QString> signature = SignatureText(run.environment(), run.currentAccount, run.random());
     if (signature)
         message.Body.append(BodyLines::FromText(*signature));
     else

@@ -1,17 +1,9 @@
 #include "automation/plain_text_body.h"
 
-#include <QRegularExpression>
+#include "compose/html_to_text.h"
 
 namespace kiv {
 
-// TEMPORARY until the HTML-to-text conversion lands: tags dropped.
-BodyLines PlainTextBody(const BodyLines& html)
-{
-    QString text = html.join(u' ');
-    text.replace(QRegularExpression(QStringLiteral("<br[^>]*>"), QRegularExpression::CaseInsensitiveOption),
-                 QStringLiteral("\n"));
-    text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
-    return BodyLines::FromText(text);
-}
+BodyLines PlainTextBody(const BodyLines& html) { return HTMLToText(html.toStringList(), false); }
 
 }  // namespace kiv

@@ -2,20 +2,25 @@
 
 #include "automation/script_run.h"
 #include "common/ini_file.h"
-#include "common/text_file.h"
-
-#include <QFileInfo>
+#include "compose/signatures.h"
 
 namespace kiv {
 
-// TEMPORARY until the signature folder and placeholders land: the file as it stands.
-std::optional<QString> SignatureText(const ScriptEnvironment& environment, const QString& account)
+std::optional<QString> SignatureText(const ScriptEnvironment& environment, const QString& account,
+                                     QRandomGenerator& random)
 {
     const QString name = IniFile::Load(environment.accountsFile).ReadString(account, QStringLiteral("Sig"), QString());
-    const QString path = environment.sigFolder + name + QStringLiteral(".txt");
-    if (name.isEmpty() || name.contains(u'/') || !QFileInfo(path).isFile())
+    const std::optional<QString> stored = SignatureFolder(environment.sigFolder).Read(name);
+    if (!stored)
         return std::nullopt;
-    return ReadTextFile(path).text;
+    const int dateFormat = IniFile::Load(environment.settingsFile).ReadInteger(QStringLiteral("Program"),
+                                                                               QStringLiteral("DateFormat"), 1);
+    PlaceholderContext placeholders;
+    placeholders.accounts = AccountsFromFile(environment.accountsFile);
+    placeholders.fileFolder = environment.appFolder;
+    placeholders.dates = DateTimeText(DateTimeText::OrderFromSetting(dateFormat));
+    placeholders.random = &random;
+    return ExpandPlaceholders(placeholders, account, *stored);
 }
 
 }  // namespace kiv

@@ -28,12 +28,12 @@ TEST_F(BodyCommandsTest, AnHtmlBodyIsReadAsTextUnlessReadRaw)
 
 TEST_F(BodyCommandsTest, AppendSignatureAddsTheAccountsSignatureFile)
 {
-    Write("accounts.ini", "[Main]\r\nSig=Work\r\n[Other]\r\nSig=None\r\n");
-    Write("sig/Work.txt", "-- \r\nAnn\r\n");
+    Write("accounts.ini", "[Main]\r\nName=Ann Smith\r\nSig=Work\r\n[Other]\r\nSig=../accounts\r\n");
+    Write("sig/Work.txt", "-- \r\n%fullname%\r\n");
     Do("assignbody", {"%m", "Text"});
     Do("appendsignature", {"%m"});
     Do("readrawbody", {"$body", "%m"});
-    EXPECT_EQ(Var("$body"), "Text\r\n-- \r\nAnn\r\n");
+    EXPECT_EQ(Var("$body"), "Text\r\n-- \r\nAnn Smith\r\n");
 
     Do("setaccount", {"Other"});
     Do("appendsignature", {"%m"});
