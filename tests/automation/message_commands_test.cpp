@@ -109,10 +109,20 @@ TEST_F(MessageCommandsTest, SaveMessageIntoTheOpenMailboxKeepsItsIndex)
 
 TEST_F(MessageCommandsTest, SaveMessageOutsideTheMailFolderFails)
 {
-    Do("savemessage", {"%m", Path("elsewhere")});
-    EXPECT_EQ(ErrorCode(), "1010");
-    EXPECT_EQ(Var("$ErrorResult"), "Could not save to file: \"" + Path("elsewhere.mbx") + "\"");
-    EXPECT_FALSE(QFileInfo::exists(Path("elsewhere.mbx")));
+    const struct {
+        QString name;
+        QString path;
+    } cases[] = {
+        {Path("elsewhere"), Path("elsewhere.mbx")},
+        {"../up", Path("mail/../up.mbx")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        Do("savemessage", {"%m", c.name});
+        EXPECT_EQ(ErrorCode(), "1010");
+        EXPECT_EQ(Var("$ErrorResult"), "Could not save to file: \"" + c.path + "\"");
+        EXPECT_FALSE(QFileInfo::exists(c.path));
+    }
 }
 
 TEST_F(MessageCommandsTest, OpenMessageReadsOneMessageFile)
