@@ -35,7 +35,7 @@ bool MatchFrom(QStringView name, QStringView mask)
 int AttributesOf(const QFileInfo& entry)
 {
     int attributes = 0;
-    if (!entry.isWritable())
+    if (!(entry.permissions() & QFileDevice::WriteOwner))
         attributes |= kReadOnly;
     if (entry.fileName().startsWith(u'.'))
         attributes |= kHidden;

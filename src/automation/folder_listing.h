@@ -7,7 +7,7 @@ namespace kiv {
 
 // The entry attributes scripts select by, as numbers that add up.
 enum EntryAttribute : int {
-    kReadOnly = 1,  // not writable
+    kReadOnly = 1,  // its owner may not write it
     kHidden = 2,    // the name starts with "."
     kSystem = 4,    // never set here
     kVolume = 8,    // never set here

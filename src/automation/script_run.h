@@ -128,6 +128,7 @@ public:
     // flow commands move `position`; the run goes on with the line after it.
     const ScriptProgram* program = nullptr;
     qsizetype position = 0;
+
     // Paths taken from messages' attachment lines: file commands keep them to the attachment folder.
     AttachmentPaths attachmentPaths;
 
