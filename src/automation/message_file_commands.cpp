@@ -81,9 +81,10 @@ void ReadAttached(ScriptRun& run, const ScriptParams& params)
         if (!path)
             break;
         const QString text = QString::fromUtf8(*path);
-        if (!InsideFolder(run.ConvertPath(text), run.environment().attachFolder))
+        const QString file = run.ConvertPath(text);
+        if (!InsideFolder(file, run.environment().attachFolder))
             continue;
-        run.attachmentPaths.Note(run.ConvertPath(text));
+        run.attachmentPaths.Note(file);
         paths.append(text);
     }
     run.DirectSet(params[0], JoinScriptLines(paths));

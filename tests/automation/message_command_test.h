@@ -5,6 +5,7 @@
 
 #include "automation/message_commands.h"
 #include "fake_script_host.h"
+#include "store/mail_store.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -45,6 +46,14 @@ protected:
     }
 
     QString Path(const QString& relative) const { return root.path() + u'/' + relative; }
+
+    // A store of the mail folder, as the program keeps one.
+    std::unique_ptr<MailStore> MakeStore() const
+    {
+        StoreSettings settings;
+        settings.mailFolder = environment.mailFolder;
+        return std::make_unique<MailStore>(settings);
+    }
 
     static ScriptCommandRun Command(const QString& word)
     {

@@ -1,7 +1,5 @@
 #include "message_command_test.h"
 
-#include "store/mail_store.h"
-
 #include <QFileInfo>
 
 namespace kiv {
@@ -88,23 +86,23 @@ TEST_F(MessageCommandsTest, SaveMessageReplacesTheMailboxUnlessAppending)
     EXPECT_TRUE(mailbox.contains("\nSubject: three\r\n"));
     EXPECT_EQ(ErrorCode(), "");
 
-    MailStore store(StoreSettings{.mailFolder = environment.mailFolder});
-    ASSERT_TRUE(store.Open("archive", false));
-    ASSERT_EQ(store.entries().size(), 1u);
+    const std::unique_ptr<MailStore> store = MakeStore();
+    ASSERT_TRUE(store->Open("archive", false));
+    ASSERT_EQ(store->entries().size(), 1u);
 }
 
 TEST_F(MessageCommandsTest, SaveMessageIntoTheOpenMailboxKeepsItsIndex)
 {
-    MailStore store(StoreSettings{.mailFolder = environment.mailFolder});
-    environment.store = &store;
+    const std::unique_ptr<MailStore> store = MakeStore();
+    environment.store = store.get();
     Restart();
     Do("setheader", {"%m", "Subject", "old"});
     Do("savemessage", {"%m", "Box"});
-    ASSERT_TRUE(store.Open("Box", false));
+    ASSERT_TRUE(store->Open("Box", false));
     Do("setheader", {"%m", "Subject", "new"});
     Do("savemessage", {"%m", "box.mbx"});
-    ASSERT_EQ(store.entries().size(), 1u);
-    EXPECT_TRUE(store.ReadMessage(0)->contains("Subject: new\r\n"));
+    ASSERT_EQ(store->entries().size(), 1u);
+    EXPECT_TRUE(store->ReadMessage(0)->contains("Subject: new\r\n"));
 }
 
 TEST_F(MessageCommandsTest, SaveMessageOutsideTheMailFolderFails)

@@ -1,7 +1,5 @@
 #include "message_command_test.h"
 
-#include "store/mail_store.h"
-
 namespace kiv {
 namespace {
 
@@ -41,9 +39,9 @@ TEST_F(SendMessageTest, AServerThatCannotBeReachedFailsAndTheLogShowsItEscaped)
 
 TEST_F(SendMessageTest, TheCopyNamesAttachmentsAndBlindCopiesAndJoinsTheOpenIndex)
 {
-    MailStore store(StoreSettings{.mailFolder = environment.mailFolder});
-    ASSERT_TRUE(store.Open("Out", false));
-    environment.store = &store;
+    const std::unique_ptr<MailStore> store = MakeStore();
+    ASSERT_TRUE(store->Open("Out", false));
+    environment.store = store.get();
     Restart();
     Write("attach/report.pdf", "%PDF");
     Write("attach/_alt.htm", "<html>Hi</html>");
@@ -62,7 +60,7 @@ TEST_F(SendMessageTest, TheCopyNamesAttachmentsAndBlindCopiesAndJoinsTheOpenInde
     EXPECT_TRUE(out.contains("\r\nAttachment Converted: \"" + Path("attach/report.pdf").toUtf8() + "\"\r\n"));
     EXPECT_TRUE(out.contains("\r\nX-Bcc: b@example.com,c@example.com\r\n"));
     EXPECT_FALSE(out.contains("X-Account:"));
-    ASSERT_EQ(store.entries().size(), 1u);
+    ASSERT_EQ(store->entries().size(), 1u);
 }
 
 }  // namespace
