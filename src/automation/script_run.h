@@ -42,6 +42,9 @@ struct ScriptEnvironment {
     QString settingsFile;  // kivmail.ini
     QString accountsFile;  // accounts.ini
     MailStore* store = nullptr;  // the program's store; none when run from the tool
+    // `sendmessage` speaks SMTP on a worker thread while the run serves the window's events;
+    // off, the dialogue runs on the calling thread (tests).
+    bool smtpOnWorker = true;
 };
 
 // The words after the command word.
@@ -101,6 +104,11 @@ public:
     void SetError(int code, const QString& text);
     bool errorPending = false;
 
+    // Passwords read from accounts.ini reach the script as tokens that stand for them. The
+    // token for a stored (scrambled) password, and the stored password a token stands for.
+    QString PasswordToken(const QString& storedPassword);
+    std::optional<QString> StoredPasswordOf(const QString& token) const;
+
     // Relative names are relative to the mail folder.
     QString ConvertPath(const QString& name) const;
     // One generator per run, seeded once.
@@ -136,6 +144,7 @@ private:
     };
     std::vector<MessageVariable> messages_;
     QRandomGenerator random_;
+    QHash<QString, QString> passwordTokens_;  // token → stored password, for this run
 };
 
 // Parameter checks that raise the commands' syntax errors. `name` is the command's name as
