@@ -28,12 +28,12 @@ protected:
 // script while it runs.
 TEST_F(EntryPointsTest, RunOnMessageHandsTheChangedMessageBack)
 {
-    folders.WriteScript(u"tidy"_qs, u"probesubject \"[tidy] done\"\r\nprobedelete"_qs);
+    folders.WriteScript(u"tidy"_qs, u"probesubject \"[tidy] done\"\r\ndeletemessage %message"_qs);
     TmsMessage message;
     message.Subject = u"original"_qs;
     EXPECT_TRUE(engine.RunOnMessage(u"tidy"_qs, message, true));
     EXPECT_EQ(message.Subject, u"[tidy] done"_qs);
-    EXPECT_EQ(StatusLetters(message), u"RD"_qs);
+    EXPECT_EQ(StatusLetters(message), u"D"_qs);
     EXPECT_EQ(host.calls, (QStringList{u"ShowStatus: Press ESC to abort script tidy..."_qs, u"ShowStatus: "_qs}));
 }
 
@@ -203,7 +203,7 @@ TEST_F(EntryPointsTest, ScriptListRunsOnAfterASyntaxError)
 {
     folders.WriteScript(u"first"_qs, u"probesubject one"_qs);
     folders.WriteScript(u"broken"_qs, u"goto"_qs);
-    folders.WriteScript(u"last"_qs, u"probedelete"_qs);
+    folders.WriteScript(u"last"_qs, u"deletemessage %message"_qs);
     TmsMessage message;
     try {
         RunScriptList(engine, {u"first"_qs, u"broken"_qs, u"missing"_qs, u"last"_qs}, message, false);
@@ -212,7 +212,7 @@ TEST_F(EntryPointsTest, ScriptListRunsOnAfterASyntaxError)
         EXPECT_EQ(error.text(), u"GoTo needs 1 parameter"_qs);
     }
     EXPECT_EQ(message.Subject, u"one"_qs);
-    EXPECT_EQ(StatusLetters(message), u"RD"_qs);
+    EXPECT_EQ(StatusLetters(message), u"D"_qs);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
 // Words the engine tests add to the language to cause what other commands cause in real
-// scripts: a run-time error, a change to "%message", a deletion mark.
+// scripts: a run-time error, a change to "%message", an abort, a wait; and a look at "%message".
 
 #include "automation/script_run.h"
 #include "transfer/prepare_queued.h"
@@ -20,12 +20,6 @@ inline void ProbeError(ScriptRun& run, const ScriptParams& params)
 inline void ProbeSubject(ScriptRun& run, const ScriptParams& params)
 {
     run.CreateMsg(QStringLiteral("%message")).Subject = run.GetValue(params.value(0));
-}
-
-// probedelete: "%message" gets the deletion letter.
-inline void ProbeDelete(ScriptRun& run, const ScriptParams&)
-{
-    ReplaceHeader(run.CreateMsg(QStringLiteral("%message")), QStringLiteral("Status"), QStringLiteral("RD"));
 }
 
 // probeshow: a message box with the subject, status letters and blind copies of "%message";
@@ -51,7 +45,7 @@ inline void ProbeWait(ScriptRun& run, const ScriptParams& params)
 
 inline constexpr std::array kProbes{
     ScriptCommand{"probeerror", &ProbeError},   ScriptCommand{"probesubject", &ProbeSubject},
-    ScriptCommand{"probedelete", &ProbeDelete}, ScriptCommand{"probeabort", &ProbeAbort},
+    ScriptCommand{"probeabort", &ProbeAbort},
     ScriptCommand{"probewait", &ProbeWait},     ScriptCommand{"probeshow", &ProbeShow},
 };
 

@@ -51,7 +51,7 @@ protected:
 // them from the list and leaves the mailbox file as it was.
 TEST_F(SelectedMessagesTest, DeletionMarksGoToTheDeletionList)
 {
-    folders.WriteScript(u"purge"_qs, u"probedelete"_qs);
+    folders.WriteScript(u"purge"_qs, u"deletemessage %message"_qs);
     const QByteArray before = ReadTextFile(Mailbox(".mbx")).text.toUtf8();
     ASSERT_EQ(store.entries().size(), 5u);
     RunOnSelectedMessages(engine, u"purge"_qs, {1, 4});
@@ -77,7 +77,7 @@ TEST_F(SelectedMessagesTest, EachMessageArrivesPreparedAndInOrder)
 // A syntax error on the third message: the marks made before it are still saved.
 TEST_F(SelectedMessagesTest, DeletionsBeforeASyntaxErrorAreKept)
 {
-    folders.WriteScript(u"half"_qs, u"probeshow\r\nif $subject = Three then Broken\r\nprobedelete\r\nexit\r\n:Broken\r\nexit now"_qs);
+    folders.WriteScript(u"half"_qs, u"probeshow\r\nif $subject = Three then Broken\r\ndeletemessage %message\r\nexit\r\n:Broken\r\nexit now"_qs);
     EXPECT_THROW(RunOnSelectedMessages(engine, u"half"_qs, {0, 1, 2, 3}), ScriptSyntaxError);
     EXPECT_EQ(ReadDeletionList(Mailbox(".d")), (std::vector<int>{1, 2}));
     EXPECT_EQ(host.messageBoxes.size(), 3);
