@@ -19,6 +19,9 @@ public:
     virtual bool ProcessEvents() = 0;
     // Shows where the run is: line `line` of `total`.
     virtual void Progress(int line, int total) = 0;
+    // The status line of the program while a run goes on ("Press ESC to abort script t...");
+    // an empty text clears it. Hosts without a status line ignore it.
+    virtual void ShowStatus(const QString& text) { (void)text; }
 
     // Plain text only, never markup. `error` picks the error kind of box.
     virtual void MessageBox(const QString& text, bool error) = 0;

@@ -234,6 +234,21 @@ void ScriptRun::SetError(int code, const QString& text)
                          true);
 }
 
+QString ScriptRun::PasswordToken(const QString& storedPassword)
+{
+    QString token = QStringLiteral("password-");
+    for (int i = 0; i < 4; ++i)
+        token += QString::number(random_.generate(), 16).rightJustified(8, u'0');
+    passwordTokens_.insert(token, storedPassword);
+    return token;
+}
+
+std::optional<QString> ScriptRun::StoredPasswordOf(const QString& token) const
+{
+    const auto found = passwordTokens_.constFind(token);
+    return found == passwordTokens_.constEnd() ? std::nullopt : std::optional<QString>(*found);
+}
+
 QString ScriptRun::ConvertPath(const QString& name) const
 {
     QString path = name;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "automation/attachment_paths.h"
 #include "automation/script_host.h"
 #include "mime/message.h"
 
@@ -17,6 +18,7 @@
 namespace kiv {
 
 class MailStore;
+class ScriptProgram;
 
 // A syntax error ends the run; its text reaches whoever started it.
 class ScriptSyntaxError : public std::runtime_error {
@@ -40,6 +42,9 @@ struct ScriptEnvironment {
     QString settingsFile;  // kivmail.ini
     QString accountsFile;  // accounts.ini
     MailStore* store = nullptr;  // the program's store; none when run from the tool
+    // `sendmessage` speaks SMTP on a worker thread while the run serves the window's events;
+    // off, the dialogue runs on the calling thread (tests).
+    bool smtpOnWorker = true;
 };
 
 // The words after the command word.
@@ -99,6 +104,11 @@ public:
     void SetError(int code, const QString& text);
     bool errorPending = false;
 
+    // Passwords read from accounts.ini reach the script as tokens that stand for them. The
+    // token for a stored (scrambled) password, and the stored password a token stands for.
+    QString PasswordToken(const QString& storedPassword);
+    std::optional<QString> StoredPasswordOf(const QString& token) const;
+
     // Relative names are relative to the mail folder.
     QString ConvertPath(const QString& name) const;
     // One generator per run, seeded once.
@@ -112,7 +122,15 @@ public:
     bool incoming = false;
     bool onDelivery = false;
     bool abort = false;
-    QDeadlineTimer waitUntil;  // `wait`: the run holds until then; Forever when not waiting
+    QDeadlineTimer waitUntil{QDeadlineTimer::Forever};  // `wait`: the run holds until then; Forever when not waiting
+
+    // Where the run stands: the script it runs and the index of the line running now. The
+    // flow commands move `position`; the run goes on with the line after it.
+    const ScriptProgram* program = nullptr;
+    qsizetype position = 0;
+
+    // Paths taken from messages' attachment lines: file commands keep them to the attachment folder.
+    AttachmentPaths attachmentPaths;
 
 private:
     ScriptHost& host_;
@@ -126,6 +144,7 @@ private:
     };
     std::vector<MessageVariable> messages_;
     QRandomGenerator random_;
+    QHash<QString, QString> passwordTokens_;  // token → stored password, for this run
 };
 
 // Parameter checks that raise the commands' syntax errors. `name` is the command's name as

@@ -164,3 +164,22 @@ TEST_F(KivmailProcess, HomeWithoutAFolderIsRefused)
 {
     EXPECT_EQ(Run({"/q", "--home"}), 2);
 }
+
+// "/r NAME" runs Scripts/NAME.kiv in the program on a new empty message; the window stays.
+TEST_F(KivmailProcess, CommandLineScriptRunsInTheProgram)
+{
+    ASSERT_TRUE(QDir().mkpath(home + "/Scripts"));
+    ASSERT_TRUE(test::WriteFile(home + "/accounts.ini", ""));
+    ASSERT_TRUE(test::WriteFile(home + "/Scripts/t.kiv", "set $s \"ran \"\r\naddstrings $s $scriptpath\r\nsavebody $s out.txt\r\n"));
+    // "/r" acts only as the first parameter, so there is no "-debug" trace to follow.
+    auto program = Launch({"--home", home, "/r", "t"});
+    QDeadlineTimer deadline(kRunTimeoutMs);
+    while (!QFileInfo::exists(home + "/Mail/out.txt") && !deadline.hasExpired())
+        program->waitForFinished(50);
+    EXPECT_EQ(program->state(), QProcess::Running);
+    QFile out(home + "/Mail/out.txt");
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(out.readAll(), "ran " + QDir(home).absolutePath().toUtf8() + "/Scripts/\r\n");
+    program->kill();
+    program->waitForFinished();
+}

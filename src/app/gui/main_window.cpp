@@ -290,6 +290,11 @@ void TFrmMain::SetRunStarters(std::function<bool()> startCheck, std::function<bo
     sendQueued_ = std::move(sendQueued);
 }
 
+void TFrmMain::SetScriptRunner(std::function<void(const QString&)> runScript)
+{
+    runScript_ = std::move(runScript);
+}
+
 void TFrmMain::SetCountsText(const QString& text)
 {
     countsText_->setText(text);
@@ -446,6 +451,12 @@ bool TFrmMain::StartCheck()
 bool TFrmMain::SendQueued(bool automatic)
 {
     return sendQueued_ && sendQueued_(automatic);
+}
+
+void TFrmMain::RunScriptFile(const QString& path)
+{
+    if (runScript_)
+        runScript_(path);
 }
 
 void TFrmMain::ActivateMainWindow()

@@ -62,6 +62,8 @@ public:
     void SetSelectedRows(std::function<QList<int>()> selectedRows);
     // What starts the runs of the command line's "/c" and "/s": true when one was started.
     void SetRunStarters(std::function<bool()> startCheck, std::function<bool(bool automatic)> sendQueued);
+    // What runs the script of the command line's "/r" on a new empty message.
+    void SetScriptRunner(std::function<void(const QString& name)> runScript);
     // The third panel of the status bar: the open mailbox's message count.
     void SetCountsText(const QString& text);
 
@@ -82,6 +84,7 @@ public:
     void ShowGuide() override;
     bool StartCheck() override;
     bool SendQueued(bool automatic) override;
+    void RunScriptFile(const QString& path) override;
     void ActivateMainWindow() override;
     void CloseMainWindow() override;  // also RunWindow's
     void HideHint() override;
@@ -186,6 +189,7 @@ private:
     std::function<QList<int>()> selectedRows_;
     std::function<bool()> startCheck_;
     std::function<bool(bool)> sendQueued_;
+    std::function<void(const QString&)> runScript_;
     QPointer<QWidget> hint_;
     QPointer<QWidget> newMailAlert_;
 };

@@ -4,10 +4,12 @@
 #include "app/gui/command_link_runner.h"
 #include "app/gui/main_window.h"
 #include "app/gui/options_window.h"
+#include "app/gui/program_scripts.h"
 #include "app/mail_runs.h"
 #include "app/options_pages.h"
 #include "app/settings.h"
 #include "app/start_up.h"
+#include "automation/gui/desktop_script_host.h"
 #include "common/ini_file.h"
 #include "crypt/password_verifier.h"
 #include "mime/convert_incoming.h"
@@ -58,6 +60,7 @@ std::optional<Account> ReadAccount(const QString& accountsFile, const QString& n
 ProgramParts::ProgramParts(TFrmMain& window, StartUp& startUp) : QObject(&window), window_(window), startUp_(startUp)
 {
     CreateRuns();
+    CreateScripts();
     CreatePanes();
     JoinPanes();
     JoinCommands();
@@ -121,11 +124,24 @@ void ProgramParts::StartCheck(const QString& account, int row, int delaySeconds)
     settings.attachments = {AttachFolderFor(s.mail.attachPath, startUp_.paths().root), s.mail.overwriteAttach,
                             s.mail.overwriteExt};
     settings.virusExt = s.program.virusExt;
+    settings.incomingScripts = scripts_->IncomingScripts();
     settings.run.timeOutSeconds = s.program.timeOut;
     settings.run.dateOrder = DateTimeText::OrderFromSetting(s.program.dateFormat);
     checks_->SetSettings(settings);
     checks_->SetUnattended(startUp_.quitWhenDone());
     checks_->Start(account, row, delaySeconds);
+}
+
+// The script engine, joined to "/r" and to the incoming and outgoing runs.
+void ProgramParts::CreateScripts()
+{
+    auto host = std::make_unique<DesktopScriptHost>(&window_, startUp_.paths().temp);
+    host->showStatus = [this](const QString& text) { window_.SetStatusText(text); };
+    scripts_ = new ProgramScripts(window_, startUp_, std::move(host));
+    checks_->SetScripts([this](const QString& name, TmsMessage& message, bool incoming) {
+        scripts_->RunIncoming(name, message, incoming);
+    });
+    sendRun_->SetHooks(scripts_->Hooks());
 }
 
 void ProgramParts::CreatePanes()

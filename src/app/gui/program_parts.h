@@ -12,6 +12,7 @@ namespace kiv {
 
 class CheckRunner;
 class MailRuns;
+class ProgramScripts;
 class QueuedSendRun;
 class StartUp;
 class TFrmErrors;
@@ -32,6 +33,7 @@ public:
     ~ProgramParts() override;
 
     MailRuns& runs() { return *runs_; }
+    ProgramScripts& scripts() { return *scripts_; }
 
     // Runs the command of a program page's link, a submitted form, a user button or the
     // privacy label ("checkmail/Work", "options/colors"); a text that names nothing does
@@ -44,6 +46,7 @@ public:
 
 private:
     void CreateRuns();
+    void CreateScripts();
     void CreatePanes();
     void JoinPanes();
     void JoinCommands();
@@ -67,6 +70,7 @@ private:
     MailRuns* runs_ = nullptr;
     CheckRunner* checks_ = nullptr;
     QueuedSendRun* sendRun_ = nullptr;
+    ProgramScripts* scripts_ = nullptr;
     TFrmErrors* errors_ = nullptr;
     TFrmMailboxes* tree_ = nullptr;
     TFrmIndex* list_ = nullptr;

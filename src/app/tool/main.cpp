@@ -1,5 +1,6 @@
 // kivmail-tool: the mail store and message library from the command line, for people who
 // script their mail and for the benchmarks.
+#include "automation/tool/script_tool.h"
 #include "common/tool_command.h"
 #include "mime/tool/mime_tool.h"
 #include "store/tool/mbox_tool.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr std::array kCommands{kiv::kMboxCommand, kiv::kMimeToolCommand, kiv::kAccountCommand};
+constexpr std::array kCommands{kiv::kMboxCommand, kiv::kMimeToolCommand, kiv::kAccountCommand, kiv::kScriptCommand};
 
 void PrintHelp(QTextStream& out)
 {

@@ -1,6 +1,6 @@
 #include "transfer/tool/account_tool.h"
 
-#include "common/paths.h"
+#include "common/tool_data_root.h"
 #include "crypt/password_scramble.h"
 #include "transfer/account.h"
 #include "transfer/account_keys.h"
@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace kiv {
 namespace {
@@ -26,26 +25,6 @@ int Refuse(const QString& why, QTextStream& err)
 {
     err << "kivmail-tool: " << why << "; nothing was written\n";
     return 2;
-}
-
-// Takes "--home DIR" or "--home=DIR" from the front of the arguments; without it the
-// program's own data folder. Nothing when the folder is missing after "--home".
-std::optional<QString> TakeDataRoot(QStringList& args)
-{
-    QString home;
-    if (args.value(0) == u"--home") {
-        if (args.size() < 2 || args[1].isEmpty())
-            return std::nullopt;
-        home = args[1];
-        args.remove(0, 2);
-    } else if (args.value(0).startsWith(QLatin1String("--home="))) {
-        home = args.takeFirst().mid(7);
-        if (home.isEmpty())
-            return std::nullopt;
-    } else {
-        home = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    }
-    return WithTrailingSlash(QDir::cleanPath(QDir::current().absoluteFilePath(home)));
 }
 
 QString ServerText(const QString& server, Security security, ServerRole role)

@@ -1,0 +1,73 @@
+#include "app/gui/program_scripts.h"
+
+#include "app/gui/main_window.h"
+#include "app/start_up.h"
+#include "automation/script_lists.h"
+#include "mime/convert_incoming.h"
+
+namespace kiv {
+
+ProgramScripts::ProgramScripts(TFrmMain& window, StartUp& startUp, std::unique_ptr<ScriptHost> host)
+    : QObject(&window), window_(window), startUp_(startUp), host_(std::move(host)),
+      engine_(std::make_unique<ScriptEngine>(*host_, Environment()))
+{
+    window_.SetScriptRunner([this](const QString& name) { RunFromCommandLine(name); });
+}
+
+ProgramScripts::~ProgramScripts() = default;
+
+ScriptEnvironment ProgramScripts::Environment() const
+{
+    const AppPaths& paths = startUp_.paths();
+    ScriptEnvironment environment;
+    environment.mailFolder = paths.mail;
+    environment.attachFolder = AttachFolderFor(startUp_.settings().mail.attachPath, paths.root);
+    environment.addressFolder = paths.address;
+    environment.scriptFolder = paths.scripts;
+    environment.sigFolder = paths.signatures;
+    environment.appFolder = paths.root;
+    environment.tempFolder = paths.temp;
+    environment.settingsFile = paths.settingsFile();
+    environment.accountsFile = paths.accountsFile();
+    environment.store = &window_.store();
+    return environment;
+}
+
+QStringList ProgramScripts::IncomingScripts() const
+{
+    return ReadScriptList(startUp_.paths().settingsFile(), QStringLiteral("Incoming"));
+}
+
+ScriptEngine& ProgramScripts::Ready()
+{
+    if (!engine_->running())
+        engine_->SetEnvironment(Environment());
+    return *engine_;
+}
+
+void ProgramScripts::RunIncoming(const QString& name, TmsMessage& message, bool incoming)
+{
+    Ready().RunOnMessage(name, message, incoming);
+}
+
+OutgoingHooks ProgramScripts::Hooks()
+{
+    OutgoingHooks hooks;
+    hooks.runOnMessage = [this](TmsMessage& message) {
+        RunScriptList(Ready(), ReadScriptList(startUp_.paths().settingsFile(), QStringLiteral("Outgoing")), message,
+                      false);
+    };
+    return hooks;
+}
+
+void ProgramScripts::RunFromCommandLine(const QString& name)
+{
+    TmsMessage message;
+    try {
+        Ready().RunOnMessage(name, message, false);
+    } catch (const ScriptSyntaxError& error) {
+        window_.ShowError(error.text());
+    }
+}
+
+}  // namespace kiv
