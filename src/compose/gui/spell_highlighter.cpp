@@ -1,0 +1,27 @@
+#include "compose/gui/spell_highlighter.h"
+
+#include "compose/spell_checker.h"
+
+namespace kiv {
+
+SpellHighlighter::SpellHighlighter(QTextDocument* document, const SpellChecker& checker)
+    : QSyntaxHighlighter(document), checker_(checker)
+{
+}
+
+void SpellHighlighter::SetQuoteText(const QString& quoteText)
+{
+    quoteText_ = quoteText;
+    rehighlight();
+}
+
+void SpellHighlighter::highlightBlock(const QString& text)
+{
+    QTextCharFormat wrong;
+    wrong.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
+    wrong.setUnderlineColor(Qt::red);
+    for (const Misspelling& m : checker_.CheckLine(text, quoteText_))
+        setFormat(int(m.position), int(m.length), wrong);
+}
+
+}  // namespace kiv
