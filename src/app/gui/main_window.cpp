@@ -360,6 +360,12 @@ void TFrmMain::RunWizard()
     Q_EMIT wizardRequested();
 }
 
+void TFrmMain::InitTemplates()
+{
+    if (messageWindows_.initTemplates)
+        messageWindows_.initTemplates();
+}
+
 void TFrmMain::InitMailboxes()
 {
     if (!startUp_)
@@ -431,6 +437,18 @@ void TFrmMain::ShowMainWindow()
     indexPane_->setFocus();
 }
 
+void TFrmMain::OpenMessageWindow(const QString& mailto)
+{
+    if (messageWindows_.open)
+        messageWindows_.open(mailto);
+}
+
+void TFrmMain::ShowMessageWindow()
+{
+    if (messageWindows_.show)
+        messageWindows_.show();
+}
+
 bool TFrmMain::StartCheck()
 {
     return startCheck_ && startCheck_();
@@ -475,6 +493,11 @@ void TFrmMain::HideApplication()
 {
     hide();
     action(MainCommand::HideApplication)->setText(QStringLiteral("S&how Application"));
+}
+
+bool TFrmMain::CloseMessageWindows()
+{
+    return !messageWindows_.closeAll || messageWindows_.closeAll();
 }
 
 void TFrmMain::HideApplicationClick()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "transfer/send_settings.h"
+
 #include <QObject>
 #include <QStringList>
 
@@ -9,6 +11,7 @@ class QNetworkAccessManager;
 namespace kiv {
 
 class CheckRunner;
+class Composers;
 class MailRuns;
 class QueuedSendRun;
 class StartUp;
@@ -29,12 +32,17 @@ public:
     ~ProgramParts() override;
 
     MailRuns& runs() { return *runs_; }
+    Composers& composers() { return *composers_; }
 
 private:
     void CreateRuns();
     void CreatePanes();
     void JoinPanes();
     void JoinCommands();
+    void JoinComposers();
+    void JoinComposerCommands();
+    SendSettings SendSettingsNow() const;
+    QString ViewSelection() const;
     void StartCheck(const QString& account, int row, int delaySeconds);
     void ShowMessage(int row);
     void ApplySettings();
@@ -56,6 +64,8 @@ private:
     TFrmMsg* view_ = nullptr;
     QNetworkAccessManager* imageNetwork_ = nullptr;
     QMenu* checkFor_ = nullptr;
+    Composers* composers_ = nullptr;
+    int shownRow_ = -1;  // the row of the message in the view
 };
 
 }  // namespace kiv
