@@ -8,7 +8,8 @@ namespace kiv {
 // lines (a header block) stay as they are, followed by an empty line. The rest is joined
 // into one text (line ends become blanks); "<br", "</div>", "<td" and "<li" start a new
 // line, "<p>" and "<p " start a paragraph (two line breaks), every tag is removed, leading
-// empty lines go, and character references are decoded. Linear in the text's length.
+// lines holding nothing but blanks go, and character references are decoded. Linear in the
+// text's length.
 QStringList HTMLToText(const QStringList& lines, bool keepHeaders);
 
 }  // namespace kiv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -21,6 +22,10 @@ QStringList ListTextFileNames(const QString& folder);
 
 // folder + "/" + name + ".txt"; nullopt when the name is not valid.
 std::optional<QString> TextFilePath(const QString& folder, const QString& name);
+
+// Writes the file of that name atomically, creating the folder when needed. An invalid name
+// gives false with InvalidFileNameText() in *error; a failed write gives false with its reason.
+bool WriteNamedTextFile(const QString& folder, const QString& name, const QByteArray& bytes, QString* error);
 
 // Reads at most `maxBytes` of a text file (UTF-8, older files as Windows-1252), cut at the
 // last line end within the limit when the file is longer; nullopt when it cannot be read.
