@@ -58,19 +58,19 @@ QList<SpellDictionary> InstalledDictionaries(const QString& folder)
     return found;
 }
 
-const SpellDictionary* PickDictionary(const QList<SpellDictionary>& dictionaries, const QString& language)
+std::optional<SpellDictionary> PickDictionary(const QList<SpellDictionary>& dictionaries, const QString& language)
 {
     if (dictionaries.isEmpty())
-        return nullptr;
+        return std::nullopt;
     const QString base = language.section(u'_', 0, 0);
     const SpellDictionary* sameLanguage = nullptr;
     for (const SpellDictionary& dictionary : dictionaries) {
         if (dictionary.language.compare(language, Qt::CaseInsensitive) == 0)
-            return &dictionary;
+            return dictionary;
         if (!sameLanguage && dictionary.language.section(u'_', 0, 0).compare(base, Qt::CaseInsensitive) == 0)
             sameLanguage = &dictionary;
     }
-    return sameLanguage ? sameLanguage : &dictionaries.front();
+    return sameLanguage ? *sameLanguage : dictionaries.front();
 }
 
 bool IsQuotedLine(QStringView line, const QString& quoteText)

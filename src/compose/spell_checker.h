@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class Hunspell;
 
@@ -27,7 +28,7 @@ QList<SpellDictionary> InstalledDictionaries(const QString& folder = SystemDicti
 
 // The dictionary for a language code: the exact one, else one of the same language, else the
 // first; nothing when the list is empty.
-const SpellDictionary* PickDictionary(const QList<SpellDictionary>& dictionaries, const QString& language);
+std::optional<SpellDictionary> PickDictionary(const QList<SpellDictionary>& dictionaries, const QString& language);
 
 // A word the checker does not know, as a place in the checked text.
 struct Misspelling {

@@ -22,8 +22,8 @@ protected:
     void SetUp() override
     {
         const QList<SpellDictionary> installed = InstalledDictionaries();
-        const SpellDictionary* english = PickDictionary(installed, QStringLiteral("en_US"));
-        ASSERT_NE(english, nullptr) << "hunspell-en-us is not installed";
+        const std::optional<SpellDictionary> english = PickDictionary(installed, QStringLiteral("en_US"));
+        ASSERT_TRUE(english.has_value()) << "hunspell-en-us is not installed";
         ASSERT_EQ(english->language, QStringLiteral("en_US"));
         ASSERT_TRUE(checker.Load(*english));
     }
@@ -88,7 +88,7 @@ TEST(SpellDictionaries, OffersEachInstalledPairByLanguageName)
     EXPECT_EQ(PickDictionary(found, QStringLiteral("de_AT"))->language, QStringLiteral("de_DE"));
     EXPECT_EQ(PickDictionary(found, QStringLiteral("fr_CA"))->language, QStringLiteral("fr"));
     EXPECT_EQ(PickDictionary(found, QStringLiteral("it_IT"))->language, QStringLiteral("fr"));
-    EXPECT_EQ(PickDictionary({}, QStringLiteral("en_US")), nullptr);
+    EXPECT_FALSE(PickDictionary({}, QStringLiteral("en_US")).has_value());
 }
 
 }  // namespace

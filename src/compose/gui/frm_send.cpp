@@ -227,7 +227,7 @@ void TfrmSend::ApplySettings()
     signature_->setVisible(settings_.showSignature);
     styled_->setChecked(settings_.styled);
     StyledToggled(settings_.styled);
-    if (const SpellDictionary* dictionary = PickDictionary(InstalledDictionaries(), settings_.spellLanguage))
+    if (const std::optional<SpellDictionary> dictionary = PickDictionary(InstalledDictionaries(), settings_.spellLanguage))
         speller_.Load(*dictionary);
     if (settings_.underlineMisspelled && speller_.loaded())
         highlighter_ = new SpellHighlighter(editor_->document(), speller_);
