@@ -1,0 +1,151 @@
+// The composers as the program joins them: reply, forward and bounce of the selected message,
+// and the command line's mailto text.
+#include "app/debug_trace.h"
+#include "app/fake_mail_program.h"
+#include "app/gui/composers.h"
+#include "app/gui/main_window.h"
+#include "app/gui/program_parts.h"
+#include "app/mail_data_root.h"
+#include "app/start_up.h"
+#include "compose/gui/frm_send.h"
+#include "store/gui/index_window.h"
+#include "test_support.h"
+
+#include <QAction>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+using namespace kiv;
+
+namespace {
+
+class ComposersTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString root = dir.path() + "/";
+    test::FakeMailProgram mailer;
+    DebugTrace trace{{}, {}};
+    TFrmMain window;
+    std::unique_ptr<StartUp> startUp;
+    std::unique_ptr<ProgramParts> parts;
+
+    void SetUp() override
+    {
+        mailer.prompt = false;
+        ASSERT_TRUE(test::BuildMailDataRoot(root, "[Mail]\r\nDefaultAccount=Work\r\n"
+                                                  "[Message]\r\nReplyHeader=\"\"%sender% wrote:\"\"\r\n"));
+        ASSERT_TRUE(test::WriteFile(root + "accounts.ini", "[Work]\r\nName=Robin Reader\r\nEmail=robin@example.org\r\n"));
+    }
+
+    void Start(const QStringList& params = {})
+    {
+        startUp = std::make_unique<StartUp>(window, mailer, trace, root, params);
+        window.Attach(startUp.get());
+        parts = std::make_unique<ProgramParts>(window, *startUp);
+        ASSERT_TRUE(startUp->Start());
+    }
+
+    void TearDown() override
+    {
+        if (parts) {
+            for (TfrmSend* composer : parts->composers().open())
+                delete composer;
+        }
+        window.Attach(nullptr);
+    }
+
+    int RowOf(const QByteArray& subject)
+    {
+        for (int row = 0; row < static_cast<int>(window.store().entries().size()); ++row) {
+            if (window.store().ReadMessage(row).value_or(QByteArray()).contains("Subject: " + subject))
+                return row;
+        }
+        return -1;
+    }
+
+    // Selects the message and runs the command; the composer it opened.
+    TfrmSend* Run(MainCommand command, const QByteArray& subject, int& row)
+    {
+        row = RowOf(subject);
+        EXPECT_GE(row, 0);
+        window.findChild<TFrmIndex*>()->SelectEntryRow(row);
+        const qsizetype before = parts->composers().open().size();
+        window.action(command)->trigger();
+        const QList<TfrmSend*> open = parts->composers().open();
+        EXPECT_EQ(open.size(), before + 1);
+        return open.isEmpty() ? nullptr : open.last();
+    }
+};
+
+TEST_F(ComposersTest, AReplyQuotesTheMessageAndMarksItsRow)
+{
+    Start();
+    int row = -1;
+    TfrmSend* composer = Run(MainCommand::Reply, "Lunch on Friday?", row);
+    ASSERT_NE(composer, nullptr);
+    const ComposeFields f = composer->Fields();
+    EXPECT_EQ(f.mode, "reply");
+    EXPECT_EQ(f.subject, "Re: Lunch on Friday?");
+    EXPECT_TRUE(f.to.contains("ann@example.net")) << f.to.toStdString();
+    EXPECT_TRUE(f.styled);  // the coloured quote
+    const QString text = composer->editor()->toPlainText();
+    EXPECT_TRUE(text.startsWith("Ann Example wrote:\n>Shall we try the new place on the corner?")) << text.toStdString();
+    EXPECT_EQ(window.store().entries()[row].icon / 4, 1);
+    EXPECT_TRUE(composer->isVisible());
+}
+
+TEST_F(ComposersTest, AForwardTakesTheAttachmentsAlong)
+{
+    Start();
+    int row = -1;
+    TfrmSend* composer = Run(MainCommand::Forward, "Your itinerary", row);
+    ASSERT_NE(composer, nullptr);
+    const ComposeFields f = composer->Fields();
+    EXPECT_EQ(f.mode, "forward");
+    EXPECT_EQ(f.subject, "Fwd: Your itinerary");
+    EXPECT_TRUE(f.to.isEmpty());
+    ASSERT_EQ(f.attachments.size(), 1);
+    EXPECT_TRUE(f.attachments[0].endsWith("itinerary.pdf"));
+    EXPECT_TRUE(composer->editor()->toPlainText().contains(">Your booking is attached."));
+    EXPECT_EQ(window.store().entries()[row].icon / 4, 2);
+}
+
+TEST_F(ComposersTest, ABounceKeepsSubjectSenderAndHtml)
+{
+    Start();
+    int row = -1;
+    TfrmSend* composer = Run(MainCommand::Bounce, "December news (HTML)", row);
+    ASSERT_NE(composer, nullptr);
+    const ComposeFields f = composer->Fields();
+    EXPECT_EQ(f.mode, "bounce");
+    EXPECT_EQ(f.subject, "December news (HTML)");
+    EXPECT_EQ(f.fixedSender, "news@example.org");
+    EXPECT_TRUE(f.to.isEmpty());
+    EXPECT_TRUE(f.styled);
+    EXPECT_TRUE(composer->editor()->toPlainText().contains("Short days, long reads."));
+    EXPECT_EQ(window.store().entries()[row].icon / 4, 3);
+}
+
+TEST_F(ComposersTest, NothingSelectedOpensNothing)
+{
+    Start();
+    window.findChild<TFrmIndex*>()->list().clearSelection();
+    window.action(MainCommand::Reply)->trigger();
+    EXPECT_TRUE(parts->composers().open().isEmpty());
+}
+
+TEST_F(ComposersTest, TheCommandLinesMailtoFillsANewComposer)
+{
+    Start({"/m", "mailto:ann@example.net?subject=Hello%20Ann"});
+    const QList<TfrmSend*> open = parts->composers().open();
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_TRUE(open[0]->isVisible());
+    const ComposeFields f = open[0]->Fields();
+    EXPECT_EQ(f.to, "ann@example.net");
+    EXPECT_EQ(f.subject, "Hello Ann");
+    EXPECT_EQ(f.account, "Work");
+}
+
+}  // namespace
