@@ -1,5 +1,6 @@
 // The composers as the program joins them: reply, forward and bounce of the selected message,
-// and the command line's mailto text.
+// and the command line's mailto text. The composer's picture for the documentation comes from
+// here too: set KIVMAIL_SCREENSHOT_DIR to save it as "composer.png".
 #include "app/debug_trace.h"
 #include "app/fake_mail_program.h"
 #include "app/gui/composers.h"
@@ -12,6 +13,8 @@
 #include "test_support.h"
 
 #include <QAction>
+#include <QDir>
+#include <QPixmap>
 #include <QTemporaryDir>
 #include <QTextEdit>
 
@@ -146,6 +149,25 @@ TEST_F(ComposersTest, TheCommandLinesMailtoFillsANewComposer)
     EXPECT_EQ(f.to, "ann@example.net");
     EXPECT_EQ(f.subject, "Hello Ann");
     EXPECT_EQ(f.account, "Work");
+}
+
+TEST_F(ComposersTest, PictureOfAStyledReply)
+{
+    ASSERT_TRUE(test::WriteFile(root + "Signatures/Default.txt", "-- \r\n%fullname%\r\n%email%\r\n"));
+    Start();
+    int row = -1;
+    TfrmSend* composer = Run(MainCommand::Reply, "Lunch on Friday?", row);
+    ASSERT_NE(composer, nullptr);
+    composer->editor()->moveCursor(QTextCursor::Start);
+    composer->editor()->insertHtml("Yes, <b>Friday</b> suits me. Shall we say <i>half past twelve</i>?<br><br>");
+    composer->resize(760, 660);
+    const QPixmap picture = composer->grab();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_GT(picture.width(), 600);
+    const QString folder = qEnvironmentVariable("KIVMAIL_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        EXPECT_TRUE(picture.save(QDir(folder).filePath("composer.png"), "PNG"));
+    }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
@@ -45,7 +46,8 @@ QPlainTextEdit* AddressField(const QString& name, QWidget* parent)
     field->setTabChangesFocus(true);
     field->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     const int line = field->fontMetrics().lineSpacing();
-    field->setFixedHeight(line * kAddressLines + 2 * field->frameWidth() + 8);
+    const int margins = 2 * (int(field->document()->documentMargin()) + field->frameWidth());
+    field->setFixedHeight(line * kAddressLines + margins + line / 2);
     return field;
 }
 
@@ -112,7 +114,9 @@ void TfrmSend::BuildForm()
     fields->addRow(QStringLiteral("&Bcc:"), bcc_);
     fields->addRow(QStringLiteral("&Subject:"), subject_);
     fields->addRow(QStringLiteral("Reply-T&o:"), replyTo_);
-    fields->addRow(QStringLiteral("&Header:"), custom);
+    auto* customLabel = new QLabel(QStringLiteral("&Header:"), form);
+    customLabel->setBuddy(customName_);
+    fields->addRow(customLabel, custom);
     fields->addRow(QString(), receipt_);
 
     editor_ = new QTextEdit(form);
