@@ -3,8 +3,6 @@
 #include "compose/prepare_message.h"
 #include "transfer/prepare_queued.h"
 
-#include <QByteArray>
-#include <optional>
 
 namespace kiv {
 
@@ -16,6 +14,7 @@ struct ComposeOutcome {
     bool ok = false;
     QString notice;      // ShowNotice (kind Error) text: empty To, no SMTP server, bad header
     QString messageBox;  // message box text: an attachment that could not be read
+    QStringList leftOut;  // attachments outside the attachment folder, not attached
 };
 
 // Which attachment paths may go out. When the composer forwards or bounces received mail,
@@ -30,6 +29,10 @@ struct AttachmentRule {
 ComposeOutcome StoreComposed(const ComposeFields& fields, const PrepareContext& context, MailStore& store,
                              StoreKind kind, const AttachmentRule& rule = {});
 
+// The status letters of a message about to be stored: "Q" for the queue, "P" for a draft,
+// added unless the letters already hold it (case ignored); the line keeps its place.
+void SetStoredStatus(TmsMessage& message, StoreKind kind);
+
 // The message of "Send now", ready for TSendMail: blind copies moved from "X-Bcc:" lines to
 // BCC, every attachment added (streamed from its file when encoded) as base64.
 struct SendNow {
@@ -38,14 +41,5 @@ struct SendNow {
     TmsMessage copy;     // the message as prepared, before the files were attached
 };
 SendNow PrepareSendNow(const ComposeFields& fields, const PrepareContext& context, const AttachmentRule& rule = {});
-
-// A message of Out or Draft opened for editing: the fields it was stored from. The stored
-// bytes may begin with the separator line.
-struct EditedMessage {
-    ComposeFields fields;
-    bool wasQueued = false;  // status "Q": closing asks whether to queue it again
-    bool wasDraft = false;   // status "P": closing stores it back as a draft
-};
-EditedMessage LoadForEditing(const QByteArray& stored);
 
 }  // namespace kiv

@@ -156,6 +156,7 @@ SignatureLook SignaturePane::Look() const
     look.fontFamily = font.family();
     look.htmlSize = HtmlFontSize(font.pointSizeF());
     look.colour = colour_;
+    look.colourHex = colour_.name(QColor::HexRgb).mid(1);
     look.bold = font.bold();
     look.italic = font.italic();
     look.underline = font.underline();
