@@ -7,6 +7,7 @@
 #include "common/comma_text.h"
 #include "common/ini_file.h"
 #include "compose/compose_actions.h"
+#include "compose/edit_stored.h"
 #include "compose/gui/frm_send.h"
 #include "compose/gui/template_menu.h"
 #include "compose/resend_source.h"
