@@ -6,13 +6,18 @@
 #include "app/gui/composers.h"
 #include "app/gui/main_window.h"
 #include "app/gui/program_parts.h"
+#include "app/dialog_answers.h"
 #include "app/mail_data_root.h"
 #include "app/start_up.h"
+#include "common/ini_file.h"
 #include "compose/gui/frm_send.h"
 #include "store/gui/index_window.h"
 #include "test_support.h"
 
 #include <QAction>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QDir>
 #include <QPixmap>
 #include <QTemporaryDir>
@@ -37,7 +42,7 @@ protected:
     void SetUp() override
     {
         mailer.prompt = false;
-        ASSERT_TRUE(test::BuildMailDataRoot(root, "[Mail]\r\nDefaultAccount=Work\r\n"
+        ASSERT_TRUE(test::BuildMailDataRoot(root, "[Mail]\r\nDefaultAccount=Work\r\nSMTP=smtp.example.org\r\n"
                                                   "[Message]\r\nReplyHeader=\"\"%sender% wrote:\"\"\r\n"));
         ASSERT_TRUE(test::WriteFile(root + "accounts.ini", "[Work]\r\nName=Robin Reader\r\nEmail=robin@example.org\r\n"));
     }
@@ -149,6 +154,52 @@ TEST_F(ComposersTest, TheCommandLinesMailtoFillsANewComposer)
     EXPECT_EQ(f.to, "ann@example.net");
     EXPECT_EQ(f.subject, "Hello Ann");
     EXPECT_EQ(f.account, "Work");
+}
+
+// A message queued from a composer lands in Out; opened for editing it leaves Out, and
+// closing the composer with "Yes" queues it again.
+TEST_F(ComposersTest, AQueuedMessageIsEditedAndQueuedAgain)
+{
+    Start();
+    TfrmSend* composer = parts->composers().NewMessage();
+    composer->findChild<QPlainTextEdit*>("To")->setPlainText("ann@example.net");
+    composer->SetSubject("Tickets");
+    composer->Queue(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(parts->composers().open().isEmpty());
+
+    window.OpenMailbox("Out");
+    ASSERT_EQ(window.store().entries().size(), 1u);
+    const QByteArray queued = window.store().ReadMessage(0).value_or(QByteArray());
+    EXPECT_TRUE(queued.contains("\r\nStatus: RQ\r\n")) << queued.toStdString();
+    window.findChild<TFrmIndex*>()->SelectEntryRow(0);
+    window.action(MainCommand::EditMessage)->trigger();
+    ASSERT_EQ(parts->composers().open().size(), 1);
+    TfrmSend* edited = parts->composers().open().front();
+    EXPECT_EQ(edited->Fields().to, "ann@example.net");
+    EXPECT_EQ(edited->Fields().subject, "Tickets");
+    EXPECT_TRUE(window.store().entries().empty());
+
+    test::AnswerNextDialog<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+    EXPECT_TRUE(edited->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(window.store().entries().size(), 1u);
+    EXPECT_TRUE(window.store().ReadMessage(0).value_or(QByteArray()).contains("Subject: Tickets"));
+}
+
+// "Do not ask again" after a cancelled spell check: the answer is in the file for the next
+// composer.
+TEST_F(ComposersTest, SpellingAnswersAreKeptInTheSettingsFile)
+{
+    Start();
+    parts->composers().SaveSpellSettings({true, false, false});
+    const IniFile ini = IniFile::Load(root + "kivmail.ini");
+    EXPECT_FALSE(ini.ReadBool("Program", "AskSpell", true));
+    EXPECT_FALSE(ini.ReadBool("Program", "SpellProceed", true));
+    EXPECT_EQ(ini.ReadString("Program", "ShowGuide", ""), "0");  // the rest of the file stays
+    const SpellGateSettings next = parts->composers().Settings().spell;
+    EXPECT_FALSE(next.askSpell);
+    EXPECT_FALSE(next.spellProceed);
 }
 
 TEST_F(ComposersTest, PictureOfAStyledReply)
