@@ -13,8 +13,10 @@
 #include "compose/gui/frm_send.h"
 #include "store/gui/index_window.h"
 #include "test_support.h"
+#include "view/gui/frm_msg.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -200,6 +202,48 @@ TEST_F(ComposersTest, SpellingAnswersAreKeptInTheSettingsFile)
     const SpellGateSettings next = parts->composers().Settings().spell;
     EXPECT_FALSE(next.askSpell);
     EXPECT_FALSE(next.spellProceed);
+}
+
+TEST_F(ComposersTest, OtherWaysToOpenAComposer)
+{
+    ASSERT_TRUE(test::WriteFile(root + "Templates/Thanks.txt", "%subject%:Thank you\r\n%body%\r\nMany thanks.\r\n"));
+    Start();
+    const QString file = root + "Attach/itinerary.pdf";
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        QString to;
+        QString subject;
+        QStringList attachments;
+    };
+    const Case cases[] = {
+        {"files dropped on the main window", [&] { Q_EMIT window.filesDropped({file}); }, "", "", {file}},
+        {"a mailto link clicked in the view",
+         [&] { Q_EMIT window.findChild<TFrmMsg*>()->mailtoRequested("mailto:bob@example.net"); }, "bob@example.net", "",
+         {}},
+        {"new from template",
+         [&] {
+             for (QMenu* menu : window.findChildren<QMenu*>()) {
+                 for (QAction* item : menu->actions()) {
+                     if (menu->title() == "New from &Template" && item->text() == "Thanks")
+                         item->trigger();
+                 }
+             }
+         },
+         "", "Thank you", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype before = parts->composers().open().size();
+        c.open();
+        const QList<TfrmSend*> open = parts->composers().open();
+        ASSERT_EQ(open.size(), before + 1);
+        EXPECT_TRUE(open.last()->isVisible());
+        const ComposeFields f = open.last()->Fields();
+        EXPECT_EQ(f.to, c.to);
+        EXPECT_EQ(f.subject, c.subject);
+        EXPECT_EQ(f.attachments, c.attachments);
+    }
 }
 
 TEST_F(ComposersTest, PictureOfAStyledReply)

@@ -576,12 +576,12 @@ void TfrmSend::LeaveFocusedField()
     }
 }
 
-void TfrmSend::Send(bool fromButton)
+void TfrmSend::Send()
 {
     if (busy_)
         return;
     LeaveFocusedField();
-    if (fromButton && !SpellBeforeSending())
+    if (!SpellBeforeSending())
         return;
     busy_ = true;
     hide();

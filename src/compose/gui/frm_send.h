@@ -82,8 +82,9 @@ public:
     // Rebuilds the template menu from the templates folder.
     void InitTemplates();
 
-    // The toolbar and menu commands.
-    void Send(bool fromButton = true);
+    // The toolbar and menu commands. Send always passes the spelling gate, Queue only when
+    // it comes from the button or menu.
+    void Send();
     void Queue(bool fromButton = true);
     void Draft();
     void SaveAsTemplate();
