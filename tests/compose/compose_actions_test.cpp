@@ -152,6 +152,29 @@ TEST_F(ComposeActionsTest, EditingReadsTheStoredFormBack)
     EXPECT_EQ(back.priority, TmsPriority::ptLow);
 }
 
+TEST_F(ComposeActionsTest, EditingKeepsTheStyledForms)
+{
+    const struct {
+        bool includePlainVersion;
+        const char* plainText;
+    } cases[] = {{true, "Hi Bob,\nsee you."}, {false, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.includePlainVersion);
+        QFile::remove(settings.mailFolder + QStringLiteral("/draft.mbx"));
+        ComposeFields fields = FixtureFields();
+        fields.styled = true;
+        fields.includePlainVersion = c.includePlainVersion;
+        fields.html = QStringLiteral("<html><body>\n<p>Hi <b>Bob</b></p></body></html>");
+        ASSERT_TRUE(StoreComposed(fields, FixtureContext(), store, StoreKind::Draft).ok);
+        const EditedMessage edited = LoadForEditing(Mailbox(QStringLiteral("draft.mbx")));
+        EXPECT_TRUE(edited.wasDraft);
+        EXPECT_TRUE(edited.fields.styled);
+        EXPECT_EQ(edited.fields.includePlainVersion, c.includePlainVersion);
+        EXPECT_EQ(edited.fields.plainText, QString::fromUtf8(c.plainText));
+        EXPECT_TRUE(edited.fields.html.contains(QStringLiteral("<p>Hi <b>Bob</b></p>"))) << qPrintable(edited.fields.html);
+    }
+}
+
 TEST_F(ComposeActionsTest, SendNowAttachesEachFileAsBase64)
 {
     ComposeFields fields = FixtureFields();
