@@ -1,5 +1,6 @@
 #include "compose/compose_actions.h"
 
+#include "compose/queued_attachments.h"
 #include "store/bcc_headers.h"
 #include "store/private_headers.h"
 #include "store/store_message_object.h"
@@ -10,15 +11,16 @@ namespace {
 const QString kStatus = QStringLiteral("Status");
 const QString kSigLocal = QStringLiteral("X-Sig-Local");
 
-// The attachment paths that may go out; the others are listed in the outcome.
+// The attachment paths that may go out; the others are listed in the outcome. A path with a
+// line break could not stand in one attachment line.
 QStringList AllowedAttachments(const ComposeFields& fields, const AttachmentRule& rule, ComposeOutcome& outcome)
 {
-    if (!rule.receivedMailOnly)
-        return fields.attachments;
     const AttachmentPolicy policy{rule.attachmentFolder, {}};
     QStringList allowed;
-    for (const QString& path : fields.attachments)
-        (policy.Allows(path) ? allowed : outcome.leftOut).append(path);
+    for (const QString& path : fields.attachments) {
+        const bool oneLine = !path.contains(u'\r') && !path.contains(u'\n');
+        (oneLine && (!rule.receivedMailOnly || policy.Allows(path)) ? allowed : outcome.leftOut).append(path);
+    }
     return allowed;
 }
 
@@ -64,6 +66,8 @@ ComposeOutcome StoreComposed(const ComposeFields& fields, const PrepareContext& 
         return outcome;
     TmsMessage& message = prepared.message;
     const QStringList attachments = AllowedAttachments(fields, rule, outcome);
+    if (!rule.recordFile.isEmpty() && !QueuedAttachments(rule.recordFile).Record(attachments, &outcome.notice))
+        return outcome;
     for (const QString& path : attachments)
         message.Body.append(ToQString(kAttachmentLinePrefix) + path + u'"');
     SetStoredStatus(message, kind);

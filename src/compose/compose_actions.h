@@ -22,6 +22,9 @@ struct ComposeOutcome {
 struct AttachmentRule {
     bool receivedMailOnly = false;
     QString attachmentFolder;
+    // Where the files of queued and drafted messages are recorded (QueuedAttachments), so
+    // that the queued send attaches them; empty: not recorded.
+    QString recordFile;
 };
 
 // Queue ("out.mbx" of "Out", status "Q") or Draft ("draft.mbx" of "Draft", status "P", the

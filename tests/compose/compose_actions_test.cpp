@@ -1,5 +1,6 @@
 #include "compose/compose_actions.h"
 #include "compose/edit_stored.h"
+#include "compose/queued_attachments.h"
 
 #include "compose_fixture.h"
 #include "store/mail_store.h"
@@ -152,6 +153,50 @@ TEST_F(ComposeActionsTest, EditingReadsTheStoredFormBack)
     EXPECT_EQ(back.priority, TmsPriority::ptLow);
 }
 
+TEST_F(ComposeActionsTest, EditingKeepsTheStyledForms)
+{
+    const struct {
+        bool includePlainVersion;
+        const char* plainText;
+    } cases[] = {{true, "Hi Bob,\nsee you."}, {false, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.includePlainVersion);
+        QFile::remove(settings.mailFolder + QStringLiteral("/draft.mbx"));
+        ComposeFields fields = FixtureFields();
+        fields.styled = true;
+        fields.includePlainVersion = c.includePlainVersion;
+        fields.html = QStringLiteral("<html><body>\n<p>Hi <b>Bob</b></p></body></html>");
+        ASSERT_TRUE(StoreComposed(fields, FixtureContext(), store, StoreKind::Draft).ok);
+        const EditedMessage edited = LoadForEditing(Mailbox(QStringLiteral("draft.mbx")));
+        EXPECT_TRUE(edited.wasDraft);
+        EXPECT_TRUE(edited.fields.styled);
+        EXPECT_EQ(edited.fields.includePlainVersion, c.includePlainVersion);
+        EXPECT_EQ(edited.fields.plainText, QString::fromUtf8(c.plainText));
+        EXPECT_TRUE(edited.fields.html.contains(QStringLiteral("<p>Hi <b>Bob</b></p>"))) << qPrintable(edited.fields.html);
+    }
+}
+
+TEST_F(ComposeActionsTest, TheQueuedSendAttachesTheFilesTheComposerRecorded)
+{
+    const QString mine = File(QStringLiteral("report.pdf"), "pdf");
+    const QString other = File(QStringLiteral("key.pem"), "secret");
+    const QString record = folder.filePath(QLatin1String(QueuedAttachments::kFileName));
+    ComposeFields fields = FixtureFields();
+    fields.attachments = {mine, mine + QStringLiteral("\n") + other};
+    const ComposeOutcome outcome = StoreComposed(fields, FixtureContext(), store, StoreKind::Queue, {false, {}, record});
+    ASSERT_TRUE(outcome.ok);
+    EXPECT_EQ(outcome.leftOut, QStringList{fields.attachments[1]});
+    const QueuedAttachments recorded(record);
+    const AttachmentPolicy policy{settings.attachmentFolder, [&](const QString& path) { return recorded.Contains(path); }};
+    QByteArray stored = Mailbox(QStringLiteral("out.mbx"));
+    stored.replace("see you.\r\n", "see you.\r\nAttachment Converted: \"" + other.toUtf8() + "\"\r\n");  // forged
+    const PreparedMessage queued = PrepareQueued(stored, {}, policy);
+    ASSERT_EQ(queued.send.Attachments.Count(), 1);
+    EXPECT_EQ(queued.send.Attachments.Items(0).SourcePath, mine);
+    EXPECT_EQ(queued.notes.size(), 1);  // the forged line
+    EXPECT_EQ(QFile(record).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+}
+
 TEST_F(ComposeActionsTest, SendNowAttachesEachFileAsBase64)
 {
     ComposeFields fields = FixtureFields();
@@ -192,7 +237,7 @@ TEST_F(ComposeActionsTest, ReceivedMailForwardsOnlyFilesOfTheAttachmentFolder)
     ComposeFields fields = FixtureFields();
     fields.mode = QStringLiteral("forward");
     fields.attachments = {inside, outside, escape};
-    const AttachmentRule rule{true, settings.attachmentFolder};
+    const AttachmentRule rule{true, settings.attachmentFolder, {}};
     const SendNow ready = PrepareSendNow(fields, FixtureContext(), rule);
     ASSERT_TRUE(ready.outcome.ok);
     EXPECT_EQ(ready.outcome.leftOut, (QStringList{outside, escape}));
