@@ -33,8 +33,11 @@ QStringList ListTextFileNames(const QString& folder)
     QStringList names;
     const QDir dir(folder);
     for (const QString& file : dir.entryList(QDir::Files)) {
-        if (file.endsWith(kExtension, Qt::CaseInsensitive) && file.size() > kExtension.size())
-            names.append(file.chopped(kExtension.size()));
+        if (!file.endsWith(kExtension, Qt::CaseInsensitive))
+            continue;
+        const QString name = file.chopped(kExtension.size());
+        if (IsValidTextFileName(name))
+            names.append(name);
     }
     std::sort(names.begin(), names.end(),
               [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });

@@ -16,8 +16,8 @@ QString InvalidFileNameText();  // "Invalid filename! Cannot use \/:*?"<>|"
 // no control character.
 bool IsValidTextFileName(const QString& name);
 
-// The names (without ".txt", any case of it) of the ".txt" files of a folder, sorted
-// without regard to case. A missing folder gives none.
+// The names (without ".txt", any case of it) of the ".txt" files of a folder whose names pass
+// the check, sorted without regard to case. A missing folder gives none.
 QStringList ListTextFileNames(const QString& folder);
 
 // folder + "/" + name + ".txt"; nullopt when the name is not valid.

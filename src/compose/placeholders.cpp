@@ -4,6 +4,8 @@
 #include "common/text_file.h"
 #include "compose/named_text_files.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <array>
 
@@ -16,14 +18,22 @@ AccountLookup AccountsFromFile(const QString& accountsPath)
 
 namespace {
 
-enum class Value { FullName, Email, Tag, Account, Time, Date, DateAndTime, From, Sender, Sent, Subject, To, Day };
+enum class Value {
+    FullName, Email, Tag, Account, Time, Date, DateAndTime, From, Sender, Sent, Subject, To, Day,
+    RandomLine, WholeFile,  // followed by a file name and a closing double quote
+};
 
 struct Placeholder {
     QLatin1StringView name;
     Value value;
 };
 
-constexpr std::array<Placeholder, 13> kPlaceholders{{
+constexpr QLatin1StringView kRandom("%random%:\"");
+constexpr QLatin1StringView kFile("%file%:\"");
+
+constexpr std::array<Placeholder, 15> kPlaceholders{{
+    {kRandom, Value::RandomLine},
+    {kFile, Value::WholeFile},
     {QLatin1StringView("%fullname%"), Value::FullName},
     {QLatin1StringView("%email%"), Value::Email},
     {QLatin1StringView("%tag%"), Value::Tag},
@@ -38,9 +48,6 @@ constexpr std::array<Placeholder, 13> kPlaceholders{{
     {QLatin1StringView("%to%"), Value::To},
     {QLatin1StringView("%day%"), Value::Day},
 }};
-
-constexpr QLatin1StringView kRandom("%random%:\"");
-constexpr QLatin1StringView kFile("%file%:\"");
 
 const std::array<QString, 7> kWeekdays{QStringLiteral("Monday"),   QStringLiteral("Tuesday"),
                                        QStringLiteral("Wednesday"), QStringLiteral("Thursday"),
@@ -71,22 +78,20 @@ public:
                 return;
             }
             out += line.sliced(i, mark - i);
-            const QStringView rest = line.sliced(mark);
-            if (rest.startsWith(kRandom, Qt::CaseInsensitive) || rest.startsWith(kFile, Qt::CaseInsensitive)) {
-                const bool random = rest.startsWith(kRandom, Qt::CaseInsensitive);
-                const qsizetype nameStart = mark + (random ? kRandom.size() : kFile.size());
+            const Placeholder* found = Match(line.sliced(mark));
+            if (!found) {
+                out += u'%';
+                i = mark + 1;
+                continue;
+            }
+            if (found->value == Value::RandomLine || found->value == Value::WholeFile) {
+                const qsizetype nameStart = mark + found->name.size();
                 const qsizetype close = line.indexOf(u'"', nameStart);
                 if (close < 0)
                     return;  // no closing quote: the placeholder and the rest of the line go
                 const QString name = line.sliced(nameStart, close - nameStart).toString();
-                out += random ? RandomLine(name) : WholeFile(name);
+                out += found->value == Value::RandomLine ? RandomLine(name) : WholeFile(name);
                 i = close + 1;
-                continue;
-            }
-            const Placeholder* found = Match(rest);
-            if (!found) {
-                out += u'%';
-                i = mark + 1;
                 continue;
             }
             out += ValueOf(found->value);
@@ -95,41 +100,46 @@ public:
     }
 
 private:
+    // The placeholder `text` begins with; the second character is compared first, cheaply.
     static const Placeholder* Match(QStringView text)
     {
+        if (text.size() < 2)
+            return nullptr;
+        const QChar second = text.at(1).toLower();
         for (const Placeholder& placeholder : kPlaceholders) {
-            if (text.startsWith(placeholder.name, Qt::CaseInsensitive))
+            if (placeholder.name.at(1) == second && text.startsWith(placeholder.name, Qt::CaseInsensitive))
                 return &placeholder;
         }
         return nullptr;
     }
 
-    // The file's text, or nullopt when it cannot be read.
-    const std::optional<QString>& FileText(const QString& name)
+    // The file's lines, or nullopt when it cannot be read.
+    const std::optional<QStringList>& FileLines(const QString& name)
     {
-        const QString path = ExpandPath(name, context_.fileFolder);
-        auto cached = files_.constFind(path);
-        if (cached == files_.cend())
-            cached = files_.insert(path, ReadTextFileLimited(path, kMaxPlaceholderFileBytes));
+        auto cached = files_.constFind(name);
+        if (cached == files_.cend()) {
+            const std::optional<QString> text =
+                ReadTextFileLimited(ExpandPath(name, context_.fileFolder), kMaxPlaceholderFileBytes);
+            cached = files_.insert(name, text ? std::optional(SplitLines(*text)) : std::nullopt);
+        }
         return *cached;
     }
 
     QString RandomLine(const QString& name)
     {
-        const std::optional<QString>& text = FileText(name);
-        if (!text)
+        const std::optional<QStringList>& lines = FileLines(name);
+        if (!lines)
             return name;
-        const QStringList lines = SplitLines(*text);
-        if (lines.isEmpty())
+        if (lines->isEmpty())
             return {};
         QRandomGenerator* random = context_.random ? context_.random : QRandomGenerator::global();
-        return lines.at(random->bounded(lines.size()));
+        return lines->at(random->bounded(lines->size()));
     }
 
     QString WholeFile(const QString& name)
     {
-        const std::optional<QString>& text = FileText(name);
-        return text ? SplitLines(*text).join(lineBreak_) : name;
+        const std::optional<QStringList>& lines = FileLines(name);
+        return lines ? lines->join(lineBreak_) : name;
     }
 
     const Account& AccountValues()
@@ -162,6 +172,8 @@ private:
         case Value::Subject: return values_.subject;
         case Value::To: return values_.to;
         case Value::Day: return kWeekdays.at(now_.date().dayOfWeek() - 1);
+        case Value::RandomLine:
+        case Value::WholeFile: break;  // these take a file name: see ExpandLine
         }
         return {};
     }
@@ -172,7 +184,7 @@ private:
     const QString lineBreak_;
     const QDateTime now_;
     std::optional<Account> accountValues_;
-    QHash<QString, std::optional<QString>> files_;
+    QHash<QString, std::optional<QStringList>> files_;  // by the name as written
 };
 
 bool EndsWithLineBreak(const QString& text)
@@ -198,6 +210,17 @@ QString ExpandPlaceholders(const PlaceholderContext& context, const QString& acc
     if (EndsWithLineBreak(text) && out.contains(lineBreak))
         out += lineBreak;
     return out;
+}
+
+std::optional<QString> FilePlaceholder(FilePlaceholderKind kind, const QString& path, const QString& programFolder)
+{
+    if (path.contains(u'"'))
+        return std::nullopt;
+    const QFileInfo file(path);
+    const bool inProgramFolder = QDir(file.absolutePath()) == QDir(programFolder);
+    const QString name = inProgramFolder ? file.fileName() : path;
+    const QLatin1StringView opening = kind == FilePlaceholderKind::RandomLine ? kRandom : kFile;
+    return opening + name + u'"';
 }
 
 }  // namespace kiv

@@ -49,4 +49,10 @@ QString ExpandPlaceholders(const PlaceholderContext& context, const QString& acc
                            const QString& sender = {}, const QString& to = {}, const QString& subject = {},
                            const QString& sent = {}, const QString& from = {});
 
+// What the signature pane's "&Random Line from a File" and "&Contents of a File" insert:
+// "%random%:\"name\"" or "%file%:\"name\"", the name without its folder when the file lies in
+// the program folder. nullopt for a path holding a double quote, which would end the name early.
+enum class FilePlaceholderKind { RandomLine, Contents };
+std::optional<QString> FilePlaceholder(FilePlaceholderKind kind, const QString& path, const QString& programFolder);
+
 }  // namespace kiv

@@ -2,20 +2,14 @@
 
 namespace kiv {
 
-namespace {
-
-constexpr qint64 kSystemColourBit = 0x80000000LL;
-
-}  // namespace
-
-bool IsSystemColour(qint64 settingColour)
+bool IsSystemColour(int settingColour)
 {
-    return settingColour < 0 || (settingColour & kSystemColourBit) != 0;
+    return settingColour < 0;  // the high bit of a 32-bit colour
 }
 
-int SystemColourIndex(qint64 settingColour)
+int SystemColourIndex(int settingColour)
 {
-    return static_cast<int>(settingColour & 0xff);
+    return settingColour & 0xff;
 }
 
 QString HtmlColourFromRgb(quint32 rgb)
@@ -23,7 +17,7 @@ QString HtmlColourFromRgb(quint32 rgb)
     return QStringLiteral("%1").arg(rgb & 0xffffff, 6, 16, QLatin1Char('0'));
 }
 
-QString HtmlColour(qint64 settingColour, const SystemPalette& palette, quint32 fallbackRgb)
+QString HtmlColour(int settingColour, const SystemPalette& palette, quint32 fallbackRgb)
 {
     if (IsSystemColour(settingColour))
         return HtmlColourFromRgb(palette.value(SystemColourIndex(settingColour), fallbackRgb));

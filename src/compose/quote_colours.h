@@ -5,10 +5,10 @@
 
 namespace kiv {
 
-// Colours as the settings hold them: 0x00BBGGRR, or a system colour, whose value has the
-// high bit set and the system colour's index in its low byte.
-bool IsSystemColour(qint64 settingColour);
-int SystemColourIndex(qint64 settingColour);
+// Colours as the settings hold them, 32-bit: 0x00BBGGRR, or a system colour, whose value has
+// the high bit set (so it is negative) and the system colour's index in its low byte.
+bool IsSystemColour(int settingColour);
+int SystemColourIndex(int settingColour);
 
 // Indexes of the system colours a setting may name.
 namespace SystemColour {
@@ -29,7 +29,7 @@ using SystemPalette = QHash<int, quint32>;
 
 // Six hexadecimal digits (red, green, blue) for a setting's colour; a system colour is
 // looked up in the palette, and one the palette lacks gives `fallbackRgb` (0xRRGGBB).
-QString HtmlColour(qint64 settingColour, const SystemPalette& palette, quint32 fallbackRgb);
+QString HtmlColour(int settingColour, const SystemPalette& palette, quint32 fallbackRgb);
 
 // Six hexadecimal digits for a 0xRRGGBB colour.
 QString HtmlColourFromRgb(quint32 rgb);

@@ -40,10 +40,11 @@ QString QuoteHtml(const QStringList& lines, const QString& quoteText, const Quot
 {
     const QString textColour = HtmlColourFromRgb(look.textRgb);
     QStringList levelColours{textColour};
-    for (const qint64 colour : look.levelColours)
+    for (const int colour : look.levelColours)
         levelColours.append(HtmlColour(colour, look.palette, look.textRgb));
 
-    QStringList document{QStringLiteral("<html><body><font size=\"+0\" color=\"#") + textColour + QStringLiteral("\">")};
+    QStringList document{QStringLiteral("<html><body><font size=\"+0\" color=\"#") + textColour +
+                         QStringLiteral("\">")};
     if (!look.cursorBelow)
         document.append(QStringLiteral("<br><br>"));
     if (look.italic)

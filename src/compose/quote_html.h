@@ -11,7 +11,7 @@ namespace kiv {
 // How quoted text is coloured in the composer.
 struct QuoteLook {
     quint32 textRgb = 0x000000;  // the composer's text colour, 0xRRGGBB, already resolved
-    std::array<qint64, 5> levelColours{0x800000, 0x000080, 0x800080, 0xff0000, 0x0000ff};  // ColQuote1..5
+    std::array<int, 5> levelColours{0x800000, 0x000080, 0x800080, 0xff0000, 0x0000ff};  // ColQuote1..5
     SystemPalette palette;       // resolves system colours among the level colours
     bool italic = false;         // ItalicizeQuoted
     bool cursorBelow = true;     // CursorBelow: when off, two empty lines come first

@@ -35,7 +35,7 @@ struct ResendSettings {
     bool cursorBelow = true;
     bool colourQuoted = true;
     bool italicizeQuoted = false;
-    std::array<qint64, 5> colQuote{0x800000, 0x000080, 0x800080, 0xff0000, 0x0000ff};  // 0x00BBGGRR
+    std::array<int, 5> colQuote{0x800000, 0x000080, 0x800080, 0xff0000, 0x0000ff};  // 0x00BBGGRR
 };
 
 // The message answered, as the mail store gives it.

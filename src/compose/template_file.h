@@ -46,6 +46,14 @@ struct TemplateContent {
 // then the body. UTF-8, every line ended by CR LF.
 QByteArray TemplateBytes(const TemplateContent& content);
 
+// The questions of "Save as Template...".
+inline QString TemplateNameTitle() { return QStringLiteral("Enter Template Name"); }
+inline QString TemplateNamePrompt() { return QStringLiteral("Enter the name to use for this template:"); }
+inline QString TemplateOverwriteQuestion()
+{
+    return QStringLiteral("Template with the same name exists. Do you want to overwrite it?");
+}
+
 // Saving a template under a name the user typed.
 enum class TemplateSaveCheck {
     InvalidName,  // refuse with InvalidFileNameText()

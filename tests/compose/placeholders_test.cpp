@@ -100,6 +100,13 @@ TEST_F(PlaceholdersTest, ReadsAtMostTheLimitOfAFile)
     EXPECT_FALSE(expanded.contains(QStringLiteral("%file%")));
 }
 
+TEST_F(PlaceholdersTest, ManyPlaceholdersOnOneLineExpandInOnePass)
+{
+    const QString text = QStringLiteral("%file%:\"three.txt\"%DAY%%").repeated(100'000);
+    const QString expanded = ExpandPlaceholders(context_, {}, text);
+    EXPECT_EQ(expanded, QStringLiteral("one\ntwo\nthreeTuesday%").repeated(100'000));
+}
+
 TEST_F(PlaceholdersTest, RelativeNamesMayUseBackslashesAndAbsoluteNamesStand)
 {
     ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("sub")));
@@ -107,6 +114,21 @@ TEST_F(PlaceholdersTest, RelativeNamesMayUseBackslashesAndAbsoluteNamesStand)
     EXPECT_EQ(ExpandPlaceholders(context_, {}, QStringLiteral("%file%:\"sub\\inner.txt\"")), QStringLiteral("inner"));
     const QString absolute = QStringLiteral("%file%:\"") + Path("sub/inner.txt") + u'"';
     EXPECT_EQ(ExpandPlaceholders(context_, {}, absolute), QStringLiteral("inner"));
+}
+
+TEST_F(PlaceholdersTest, FilePlaceholdersNameProgramFolderFilesAlone)
+{
+    const QString folder = dir_.path();
+    const QString inside = Path("quotes.txt");
+    const QString below = Path("sub/quotes.txt");
+    using enum FilePlaceholderKind;
+    EXPECT_EQ(FilePlaceholder(RandomLine, inside, folder), QStringLiteral("%random%:\"quotes.txt\""));
+    EXPECT_EQ(FilePlaceholder(Contents, inside, folder + u'/'), QStringLiteral("%file%:\"quotes.txt\""));
+    EXPECT_EQ(FilePlaceholder(Contents, below, folder), QStringLiteral("%file%:\"") + below + u'"');
+    EXPECT_FALSE(FilePlaceholder(FilePlaceholderKind::Contents, Path("a\"b.txt"), folder));
+    // What is inserted reads back as the file.
+    const QString inserted = *FilePlaceholder(FilePlaceholderKind::Contents, Path("three.txt"), folder);
+    EXPECT_EQ(ExpandPlaceholders(context_, {}, inserted), QStringLiteral("one\ntwo\nthree"));
 }
 
 }  // namespace

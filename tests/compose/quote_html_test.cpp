@@ -7,8 +7,8 @@
 namespace kiv {
 namespace {
 
-constexpr qint64 kSystemWindowText = static_cast<qint32>(0x80000008);
-constexpr qint64 kSystemInfoText = static_cast<qint32>(0x80000017);
+constexpr int kSystemWindowText = static_cast<qint32>(0x80000008);
+constexpr int kSystemInfoText = static_cast<qint32>(0x80000017);
 
 TEST(QuoteHtmlTest, ColoursEachLevelWithSystemColoursFromThePalette)
 {
@@ -35,7 +35,8 @@ TEST(QuoteHtmlTest, ItalicsAndRoomAboveTheQuote)
     look.cursorBelow = false;
     EXPECT_EQ(QuoteHtml({QStringLiteral("> > x")}, QStringLiteral("> "), look),
               QStringLiteral("<html><body><font size=\"+0\" color=\"#000000\">\n<br><br>\n<i>\n"
-                             "<font color=\"#800000\">&#62;&nbsp;&#62;&nbsp;x</font><br>\n</i>\n<br></font></body></html>"));
+                             "<font color=\"#800000\">&#62;&nbsp;&#62;&nbsp;x</font><br>\n"
+                             "</i>\n<br></font></body></html>"));
 }
 
 TEST(QuoteHtmlTest, LevelIsTheHighestRepeatUpToFive)

@@ -19,10 +19,13 @@ struct QuoteCase {
 TEST(QuoteLinesTest, QuotesAndWrapsAtEveryWidth)
 {
     const QuoteCase cases[] = {
-        {"no wrap", test::Lines({"a long line stays whole", ""}), ">", false, 5, test::Lines({">a long line stays whole", ">"})},
+        {"no wrap", test::Lines({"a long line stays whole", ""}), ">", false, 5,
+         test::Lines({">a long line stays whole", ">"})},
         {"quote text cut to ten", test::Lines({"x"}), "12345678901", false, 70, test::Lines({"1234567890x"})},
         {"quoted twice before", test::Lines({">>aaaa bbbb cccc dddd eeee"}), ">", true, 12,
          test::Lines({">>>aaaa ", ">>>bbbb ", ">>>cccc ", ">>>dddd eeee"})},
+        {"quoted twice before, at 20", test::Lines({">>The quick brown fox jumps over the lazy dog"}), ">", true, 20,
+         test::Lines({">>>The quick brown ", ">>>fox jumps over ", ">>>the lazy dog"})},
         {"width 1", test::Lines({"abc"}), ">", true, 1, test::Lines({">a", ">b", ">c"})},
         {"width 2", test::Lines({"abc"}), ">", true, 2, test::Lines({">a", ">b", ">c"})},
         {"width 0", test::Lines({"ab"}), ">", true, 0, test::Lines({">a", ">b"})},

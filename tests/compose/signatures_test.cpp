@@ -22,12 +22,14 @@ protected:
 
 TEST_F(SignaturesTest, SavesUtf8WithCrLfAndLoadsExpandedForTheAccount)
 {
-    ASSERT_TRUE(signatures_.Save(QStringLiteral("Short"), QStringLiteral("-- \nGr\u00fc\u00dfe, %fullname% (%account%)")));
+    const QString text = QStringLiteral("-- \nGr\u00fc\u00dfe, %fullname% (%account%)");
+    ASSERT_TRUE(signatures_.Save(QStringLiteral("Short"), text));
     QFile file(dir_.filePath(QStringLiteral("Signatures/Short.txt")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("-- \r\nGr\xc3\xbc\xc3\x9f" "e, %fullname% (%account%)\r\n"));
 
-    const LoadedSignature loaded = LoadSignature(signatures_, QStringLiteral("Short"), QStringLiteral("Work"), context_);
+    const LoadedSignature loaded =
+        LoadSignature(signatures_, QStringLiteral("Short"), QStringLiteral("Work"), context_);
     EXPECT_EQ(loaded.stored, QStringLiteral("-- \r\nGr\u00fc\u00dfe, %fullname% (%account%)\r\n"));
     EXPECT_EQ(loaded.expanded, QStringLiteral("-- \r\nGr\u00fc\u00dfe, Ann Lee (Work)\r\n"));
     EXPECT_EQ(signatures_.Names(), QStringList{QStringLiteral("Short")});

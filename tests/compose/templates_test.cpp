@@ -35,7 +35,8 @@ TEST(TemplateFileTest, ReadsDirectivesUpToTheBodyLine)
 
 TEST(TemplateFileTest, AFileWithoutTheBodyLineIsAllBody)
 {
-    for (const QStringList& lines : {test::Lines({"%to%:a@x", "Hello", "%BODY%"}), test::Lines({}), test::Lines({"%html%"})}) {
+    for (const QStringList& lines :
+         {test::Lines({"%to%:a@x", "Hello", "%BODY%"}), test::Lines({}), test::Lines({"%html%"})}) {
         const TemplateFile file = ParseTemplate(lines);
         EXPECT_EQ(file.body, lines);
         EXPECT_TRUE(file.to.isEmpty());
@@ -117,7 +118,7 @@ TEST(TextFileNameTest, SavingChecksTheNameAndAsksBeforeOverwriting)
 TEST(TextFileNameTest, ListsTheTextFilesOfAFolder)
 {
     QTemporaryDir dir;
-    for (const char* name : {"b.txt", "A.TXT", "c.doc", ".txt", "notes.txt.bak"})
+    for (const char* name : {"b.txt", "A.TXT", "c.doc", ".txt", "notes.txt.bak", "x..y.txt", " .txt"})
         ASSERT_TRUE(test::WriteFile(dir.filePath(QString::fromLatin1(name)), "x"));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("d.txt")));
     EXPECT_EQ(ListTextFileNames(dir.path()), test::Lines({"A", "b"}));
