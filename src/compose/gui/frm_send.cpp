@@ -516,9 +516,8 @@ void TfrmSend::InsertTemplate(const QString& name, TemplateUse use)
 void TfrmSend::SaveAsTemplate()
 {
     bool given = false;
-    const QString name = QInputDialog::getText(this, QStringLiteral("Enter Template Name"),
-                                               QStringLiteral("Enter the name to use for this template:"),
-                                               QLineEdit::Normal, QString(), &given)
+    const QString name = QInputDialog::getText(this, TemplateNameTitle(), TemplateNamePrompt(), QLineEdit::Normal,
+                                               QString(), &given)
                              .trimmed();
     if (!given || name.isEmpty())
         return;
@@ -527,8 +526,7 @@ void TfrmSend::SaveAsTemplate()
         ShowNotice(this, QCursor::pos(), InvalidFileNameText(), NoticeKind::Error);
         return;
     case TemplateSaveCheck::Exists:
-        if (QMessageBox::question(this, QStringLiteral("Save as Template"),
-                                  QStringLiteral("Template with the same name exists. Do you want to overwrite it?"))
+        if (QMessageBox::question(this, QStringLiteral("Save as Template"), TemplateOverwriteQuestion())
             != QMessageBox::Yes)
             return;
         break;

@@ -1,12 +1,11 @@
 #include "compose/gui/signature_pane.h"
 
+#include "compose/named_text_files.h"
 #include "ui/gui/notice_window.h"
 
 #include <QComboBox>
 #include <QCursor>
-#include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -59,24 +58,23 @@ void SignaturePane::BuildInsertMenu()
     }
     insertMenu_->addSeparator();
     insertMenu_->addAction(QStringLiteral("&Random Line from a File"), this,
-                           [this] { PickFile(QStringLiteral("%random%")); });
-    insertMenu_->addAction(QStringLiteral("&Contents of a File"), this, [this] { PickFile(QStringLiteral("%file%")); });
+                           [this] { PickFile(FilePlaceholderKind::RandomLine); });
+    insertMenu_->addAction(QStringLiteral("&Contents of a File"), this, [this] { PickFile(FilePlaceholderKind::Contents); });
 }
 
-void SignaturePane::PickFile(const QString& placeholder)
+void SignaturePane::PickFile(FilePlaceholderKind kind)
 {
     const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Choose a File"), programFolder_);
     if (!file.isEmpty())
-        InsertFilePlaceholder(placeholder, file);
+        InsertFilePlaceholder(kind, file);
 }
 
-void SignaturePane::InsertFilePlaceholder(const QString& placeholder, const QString& file)
+void SignaturePane::InsertFilePlaceholder(FilePlaceholderKind kind, const QString& file)
 {
-    const QFileInfo info(file);
-    const bool inProgramFolder = !programFolder_.isEmpty()
-                                 && QDir(info.absolutePath()) == QDir(QFileInfo(programFolder_).absoluteFilePath());
-    const QString named = inProgramFolder ? info.fileName() : QDir::toNativeSeparators(file);
-    memo_->insertPlainText(placeholder + QStringLiteral(":\"") + named + QStringLiteral("\""));
+    if (const std::optional<QString> placeholder = FilePlaceholder(kind, file, programFolder_))
+        memo_->insertPlainText(*placeholder);
+    else
+        ShowNotice(this, QCursor::pos(), InvalidFileNameText(), NoticeKind::Error);
 }
 
 void SignaturePane::PopulateSig()

@@ -43,14 +43,14 @@ public:
 
     // Inserts "%random%:\"file\"" or "%file%:\"file\"" for a file the user picked; a file
     // of the program folder is named without its folder.
-    void InsertFilePlaceholder(const QString& placeholder, const QString& file);
+    void InsertFilePlaceholder(FilePlaceholderKind kind, const QString& file);
 
 Q_SIGNALS:
     void signatureChosen(const QString& name);
 
 private:
     void BuildInsertMenu();
-    void PickFile(const QString& placeholder);
+    void PickFile(FilePlaceholderKind kind);
 
     SignatureFolder folder_;
     QString programFolder_;
