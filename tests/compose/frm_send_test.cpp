@@ -356,12 +356,13 @@ TEST_F(ComposerTest, ATemplateSavedFromOneComposerFillsAnother)
 TEST_F(ComposerTest, AMailtoTextFillsTheFields)
 {
     QPointer<TfrmSend> composer = Open();
-    composer->InitMailTo("mailto:ann@example.net?cc=bob@example.net&subject=Hi%20there&body=See%20you");
+    composer->InitMailTo("mailto:ann@example.net?cc=bob@example.net&subject=Hi%20there"
+                         "&body=See%20%3Cb%3Eyou%3C%2Fb%3E%0D%0Asoon");
     const ComposeFields f = composer->Fields();
     EXPECT_EQ(f.to, "ann@example.net");
     EXPECT_EQ(f.cc, "bob@example.net");
     EXPECT_EQ(f.subject, "Hi there");
-    EXPECT_EQ(f.plainText, "See you");
+    EXPECT_EQ(f.plainText, "See <b>you</b>\nsoon");  // a body's markup stays text
     composer->SetOrigin(ComposeOrigin::Draft);
     composer->close();
 }

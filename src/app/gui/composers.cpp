@@ -309,7 +309,7 @@ void Composers::FillWindowMenu(QMenu* menu) const
 {
     menu->clear();
     for (TfrmSend* composer : open()) {
-        menu->addAction(composer->windowTitle(), composer, [composer] {
+        menu->addAction(composer->windowTitle().replace(u'&', QStringLiteral("&&")), composer, [composer] {
             composer->show();
             composer->raise();
             composer->activateWindow();

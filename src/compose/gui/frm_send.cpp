@@ -64,6 +64,19 @@ void AppendLines(QPlainTextEdit* field, const QStringList& lines)
         field->appendPlainText(line);
 }
 
+// Adds text at the end of the editor, each line a paragraph of its own, always as plain text:
+// a line that looks like markup stays as written.
+void AppendParagraphs(QTextEdit* editor, const QString& text)
+{
+    QTextCursor end(editor->document());
+    end.movePosition(QTextCursor::End);
+    for (const QString& line : QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n')) {
+        if (!editor->document()->isEmpty())
+            end.insertBlock();
+        end.insertText(line);
+    }
+}
+
 QStringList DroppedFiles(const QMimeData* data)
 {
     QStringList files;
@@ -438,7 +451,7 @@ void TfrmSend::InitMailTo(const QString& text)
     if (!mail.subject.isEmpty())
         subject_->setText(mail.subject);
     if (!mail.body.isEmpty())
-        editor_->append(mail.body);
+        AppendParagraphs(editor_, mail.body);
     QWidget* focus = mail.focus == MailToFocus::To ? static_cast<QWidget*>(to_)
                      : mail.focus == MailToFocus::Subject ? static_cast<QWidget*>(subject_)
                                                           : static_cast<QWidget*>(editor_);
@@ -508,8 +521,7 @@ void TfrmSend::InsertTemplate(const QString& name, TemplateUse use)
         editor_->moveCursor(QTextCursor::End);
         editor_->insertHtml(plan->body);
     } else {
-        for (const QString& line : plan->body.split(u'\n'))
-            editor_->append(line);
+        AppendParagraphs(editor_, plan->body);
     }
 }
 
