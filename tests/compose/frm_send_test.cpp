@@ -15,6 +15,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -293,6 +294,12 @@ TEST_F(ComposerTest, TheSpellingDialogChangesWordsAndPassesOverQuotedLines)
 {
     QPointer<TfrmSend> composer = Open();
     ASSERT_TRUE(composer->speller().loaded());
+    QStringList offered;
+    for (QAction* item : Child<QMenu>(composer, "SpellingLanguage")->actions()) {
+        if (item->isChecked())
+            offered << item->text();
+    }
+    EXPECT_EQ(offered, QStringList{"English (United States)"});
     composer->SetQuoteMarker(">");
     composer->editor()->setPlainText("> wrng quoted\nhelo and helo");
     QStringList asked;

@@ -218,6 +218,8 @@ void TfrmSend::BuildMenus()
     signatureOn_->setCheckable(true);
     connect(signatureOn_, &QAction::toggled, signature_, &QWidget::setVisible);
     options->addAction(QStringLiteral("Check &Spelling"), this, [this] { CheckSpelling(); });
+    languages_ = options->addMenu(QStringLiteral("Spelling &Language"));
+    languages_->setObjectName(QStringLiteral("SpellingLanguage"));
     options->addAction(QStringLiteral("Sa&ve Signature"), this, [this] { signature_->SaveSignature(); });
     options->addMenu(signature_->insertMenu());
 
@@ -244,12 +246,32 @@ void TfrmSend::ApplySettings()
     signature_->setVisible(settings_.showSignature);
     styled_->setChecked(settings_.styled);
     StyledToggled(settings_.styled);
-    if (const std::optional<SpellDictionary> dictionary = PickDictionary(InstalledDictionaries(), settings_.spellLanguage))
-        speller_.Load(*dictionary);
+    InitLanguages();
     if (settings_.underlineMisspelled && speller_.loaded())
         highlighter_ = new SpellHighlighter(editor_->document(), speller_);
     SelectAccount(settings_.defaultAccount);
     AccountChanged();
+}
+
+// Every installed dictionary is offered by its language's name; the one of the settings (or
+// the nearest) is taken first.
+void TfrmSend::InitLanguages()
+{
+    const QList<SpellDictionary> installed = InstalledDictionaries();
+    if (const std::optional<SpellDictionary> dictionary = PickDictionary(installed, settings_.spellLanguage))
+        speller_.Load(*dictionary);
+    auto* choices = new QActionGroup(languages_);
+    for (const SpellDictionary& dictionary : installed) {
+        QAction* item = languages_->addAction(dictionary.name, this, [this, dictionary] {
+            speller_.Load(dictionary);
+            if (highlighter_)
+                highlighter_->rehighlight();
+        });
+        item->setCheckable(true);
+        item->setChecked(dictionary.language == speller_.language());
+        choices->addAction(item);
+    }
+    languages_->setEnabled(!installed.isEmpty());
 }
 
 void TfrmSend::SetQuoteMarker(const QString& quote)

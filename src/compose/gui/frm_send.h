@@ -114,6 +114,7 @@ private:
     void BuildMenus();
     void BuildForm();
     void ApplySettings();
+    void InitLanguages();
     void UpdateCaption();
     void AddressFieldLeft(QPlainTextEdit* field);
     void AccountChanged();
@@ -158,6 +159,7 @@ private:
     QAction* lowPriority_ = nullptr;
     QAction* highPriority_ = nullptr;
     QMenu* templates_ = nullptr;
+    QMenu* languages_ = nullptr;
     SpellChecker speller_;
     SpellHighlighter* highlighter_ = nullptr;
 };
