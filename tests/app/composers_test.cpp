@@ -246,6 +246,21 @@ TEST_F(ComposersTest, OtherWaysToOpenAComposer)
     }
 }
 
+// Each composer opens where the last one left the place for it: 24 pixels further on.
+TEST_F(ComposersTest, ComposersCascade)
+{
+    ASSERT_TRUE(test::WriteFile(root + "kivmail.ini", "[Program]\r\nShowGuide=0\r\n"
+                                                      "[EditWindow]\r\nLeft=10\r\nTop=20\r\nWidth=300\r\nHeight=200\r\n"));
+    Start();
+    const TfrmSend* first = parts->composers().NewMessage();
+    const TfrmSend* second = parts->composers().NewMessage();
+    EXPECT_EQ(first->geometry().topLeft(), QPoint(10, 20));
+    EXPECT_EQ(second->geometry().topLeft(), QPoint(34, 44));
+    const IniFile ini = IniFile::Load(root + "kivmail.ini");
+    EXPECT_EQ(ini.ReadInteger("EditWindow", "Left", 0), 58);
+    EXPECT_EQ(ini.ReadInteger("EditWindow", "Top", 0), 68);
+}
+
 TEST_F(ComposersTest, PictureOfAStyledReply)
 {
     ASSERT_TRUE(test::WriteFile(root + "Signatures/Default.txt", "-- \r\n%fullname%\r\n%email%\r\n"));

@@ -4,6 +4,7 @@
 #include "app/mail_runs.h"
 #include "app/settings.h"
 #include "app/start_up.h"
+#include "app/window_layout.h"
 #include "common/comma_text.h"
 #include "common/ini_file.h"
 #include "compose/compose_actions.h"
@@ -21,11 +22,14 @@
 #include <QDir>
 #include <QMenu>
 #include <QPalette>
+#include <QScreen>
 
 namespace kiv {
 namespace {
 
 const QString kProgram = QStringLiteral("Program");
+const QString kEditWindow = QStringLiteral("EditWindow");
+const QSize kComposerSize(640, 560);
 
 // Point sizes of the HTML font sizes 1 to 7.
 int PointsOfHtmlSize(int size)
@@ -135,12 +139,26 @@ TfrmSend* Composers::Create(const QString& mode)
 {
     auto* composer = new TfrmSend(*this);
     composer->SetMode(mode);
+    PlaceWindow(composer);
     open_.append(composer);
     last_ = composer;
     connect(composer, &QObject::destroyed, this, [this] {
         open_.removeAll(nullptr);
     });
     return composer;
+}
+
+// A composer opens where "EditWindow" says, and the next one 24 pixels further right and down.
+void Composers::PlaceWindow(QWidget* composer) const
+{
+    const QString path = startUp_.paths().settingsFile();
+    IniFile ini = IniFile::Load(path);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QRect place = LoadWindowPosition(ini, kEditWindow, composer->sizeHint().expandedTo(kComposerSize), work);
+    composer->setGeometry(place);
+    SaveWindowPosition(ini, kEditWindow, CascadedPosition(place, work));
+    ini.Save(path, nullptr, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 QList<TfrmSend*> Composers::open() const

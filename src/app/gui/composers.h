@@ -72,6 +72,7 @@ public:
 
 private:
     TfrmSend* Create(const QString& mode);
+    void PlaceWindow(QWidget* composer) const;
     void ResendRow(int row, ResendMode mode);
     ResendContext ResendContextNow() const;
     PrepareContext Context() const;
