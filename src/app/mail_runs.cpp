@@ -95,7 +95,8 @@ void MailRuns::SendRunEnded()
     sending_ = false;
     if (checking_)
         return;  // the check's end restores the window and closes when asked
-    window_.SetBusyLook(false);
+    if (immediateSends_ == 0)
+        window_.SetBusyLook(false);
     ApplyCheckTimer();
     if (!tasks_.HasTasks()) {
         HangUp(false);
@@ -143,6 +144,30 @@ bool MailRuns::AutoCheckTick()
     return CheckMail({}, CheckMode::Automatic);
 }
 
+void MailRuns::ImmediateSendStarted()
+{
+    ++immediateSends_;
+    DialUp();
+    window_.SetBusyLook(true);
+    window_.SetTrayAnimation(RunWindow::TrayAnimation::SendMail);
+}
+
+void MailRuns::ImmediateSendEnded(bool failed)
+{
+    immediateSends_ = std::max(0, immediateSends_ - 1);
+    if (immediateSends_ == 0 && !checking_ && !sending_) {
+        window_.SetBusyLook(false);
+        window_.SetTrayAnimation(RunWindow::TrayAnimation::None);
+        if (!tasks_.HasTasks())
+            HangUp(false);
+    }
+    if (failed) {
+        window_.ShowLogPage();
+        if (settings_.program.errorsToFront)
+            window_.ShowActivityWindow(true);
+    }
+}
+
 void MailRuns::GoOnline()
 {
     checkTimer_.stop();
@@ -158,7 +183,7 @@ void MailRuns::GoOffline()
     if (tasks_.HasTasks())
         return;
     checking_ = false;
-    if (!sending_)
+    if (!sending_ && immediateSends_ == 0)
         window_.SetBusyLook(false);
     window_.SetRunProgress(0, false);
     ApplyCheckTimer();

@@ -71,6 +71,11 @@ public:
     void SendRunEnded();
     // Stops every task of the run; the end of the run starts no send and closes nothing.
     void StopAll();
+    // A composer's immediate send: dial-up, the busy look and the sending animation while
+    // it runs; at its end the line is hung up when nothing else runs, and after a failure the
+    // log page shows (in front when ErrorsToFront).
+    void ImmediateSendStarted();
+    void ImmediateSendEnded(bool failed);
 
     // "Online Ope&ration": automatic checks run only while online. Kept in `OnLine`.
     bool online() const;
@@ -112,6 +117,7 @@ private:
     QString dialledEntry_;
     bool checking_ = false;
     bool sending_ = false;
+    int immediateSends_ = 0;
     bool sendAfterCheck_ = false;
     bool stoppingAll_ = false;
     bool dialledByUs_ = false;

@@ -14,6 +14,9 @@ struct SignatureLook {
     QString fontFamily;
     int htmlSize = 2;  // 1 to 7
     QColor colour;
+    // The same colour as six hex digits red-green-blue (the window text colour gives
+    // "000000"), as the styled version writes it: the core reads this, as it links no GUI code.
+    QString colourHex;
     bool bold = false;
     bool italic = false;
     bool underline = false;

@@ -1,7 +1,9 @@
 #include "mime/encoder.h"
 
+#include "mime/attachment_source.h"
 #include "mime/charset.h"
 #include "mime/codecs.h"
+#include "mime/mime_errors.h"
 #include "mime/transfer_encoding.h"
 
 #include "common/text_file.h"
@@ -67,19 +69,6 @@ QString FileNameParameter(const QString& name)
     return QStringLiteral("; filename*=UTF-8''") + QString::fromLatin1(clean.toUtf8().toPercentEncoding());
 }
 
-QString EncodingName(const TmsAttItem& item)
-{
-    switch (item.Encoding) {
-    case TmsAttEncoding::aeBase64:
-        return QStringLiteral("Base64");
-    case TmsAttEncoding::aeQuotedPrintable:
-        return QStringLiteral("Quoted-Printable");
-    case TmsAttEncoding::aeNone:
-        break;
-    }
-    return IsAscii(item.Data) ? QStringLiteral("7bit") : QStringLiteral("8bit");
-}
-
 
 // The charset a decoded text attachment came in, so that its bytes keep their meaning.
 QString AttachmentCharset(const TmsAttItem& item)
@@ -108,10 +97,24 @@ TmsMessageEncoder::TmsMessageEncoder(TmsMessage& message, BodyTextForm form) : m
 
 void TmsMessageEncoder::Execute(QIODevice& stream)
 {
-    const QByteArray bytes = Encode();
     if (!stream.isSequential())
         stream.seek(0);
-    stream.write(bytes);
+    sink_ = &stream;
+    Encode();
+    Flush(true);
+    sink_ = nullptr;
+}
+
+// Hands what has been encoded to the stream of Execute: at the end, and whenever a large
+// piece has gathered.
+void TmsMessageEncoder::Flush(bool always)
+{
+    constexpr qsizetype kFlushSize = 1 << 20;
+    if (!sink_ || (!always && out_.size() < kFlushSize))
+        return;
+    if (sink_->write(out_) != out_.size())
+        throw MimeError(QStringLiteral("The message could not be written: ") + sink_->errorString());
+    out_.clear();
 }
 
 QByteArray TmsMessageEncoder::Encode()
@@ -206,7 +209,7 @@ void TmsMessageEncoder::WriteUUBody()
     for (const TmsAttItem& item : message_.Attachments) {
         WriteLine(QByteArrayView());
         WriteHeader(QStringLiteral("begin 600 ") + FileNamePart(item.FileName));
-        const QByteArray& data = item.Data;
+        const QByteArray data = item.SourcePath.isEmpty() ? item.Data : AttachmentSource(item.SourcePath).ReadAll();
         qsizetype pos = 0;
         for (;;) {
             const qsizetype n = qMin(kUULineBytes, data.size() - pos);
@@ -279,8 +282,50 @@ void TmsMessageEncoder::WriteSingleAttachment()
     WriteAttachmentData(item);
 }
 
+QString TmsMessageEncoder::EncodingName(const TmsAttItem& item) const
+{
+    switch (item.Encoding) {
+    case TmsAttEncoding::aeBase64:
+        return QStringLiteral("Base64");
+    case TmsAttEncoding::aeQuotedPrintable:
+        return QStringLiteral("Quoted-Printable");
+    case TmsAttEncoding::aeNone:
+        break;
+    }
+    const bool ascii = item.SourcePath.isEmpty() ? IsAscii(item.Data) : AttachmentSource(item.SourcePath).IsAscii();
+    return ascii ? QStringLiteral("7bit") : QStringLiteral("8bit");
+}
+
+// A file's content in blocks: base64 in whole lines (only the last block may end short and
+// carry the empty line of a length that is a multiple of 57), the text encodings in whole
+// lines of the file, so that each block encodes as it would within the whole.
+void TmsMessageEncoder::WriteFileData(const TmsAttItem& item)
+{
+    AttachmentSource source(item.SourcePath);
+    if (item.Encoding == TmsAttEncoding::aeBase64) {
+        source.ForEachBase64Block([this](QByteArrayView block, bool last) {
+            out_ += EncodeBase64Lines(block);
+            if (!last)
+                out_.chop(2);
+            Flush(false);
+        });
+        return;
+    }
+    source.ForEachLineBlock([&](QByteArrayView block) {
+        if (item.Encoding == TmsAttEncoding::aeQuotedPrintable)
+            AppendQuotedPrintable(block, out_);
+        else
+            out_ += NormalizeLineEnds(block);
+        Flush(false);
+    });
+}
+
 void TmsMessageEncoder::WriteAttachmentData(const TmsAttItem& item)
 {
+    if (!item.SourcePath.isEmpty()) {
+        WriteFileData(item);
+        return;
+    }
     switch (item.Encoding) {
     case TmsAttEncoding::aeBase64:
         out_ += EncodeBase64Lines(item.Data);

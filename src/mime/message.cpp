@@ -66,7 +66,7 @@ bool TmsAttList::AddFile(const QString& path, const MimeContext& context)
         return false;
     TmsAttItem item;
     item.SetFileName(path, context);
-    item.Data = file.readAll();
+    item.SourcePath = path;
     items_.append(item);
     return true;
 }

@@ -30,6 +30,9 @@ QString LimitFileName(const QString& name);
 // One attachment or non-main body part.
 struct TmsAttItem {
     QByteArray Data;  // decoded content
+    // A file added from disk stays there: its content is read in blocks while the message is
+    // encoded, never held whole (Data stays empty).
+    QString SourcePath;
     QString FileName;
     QString ContentType;
     TmsAttEncoding Encoding = TmsAttEncoding::aeBase64;
@@ -44,7 +47,8 @@ struct TmsAttItem {
 // An ordered list of attachments.
 class TmsAttList : public ItemList<TmsAttItem> {
 public:
-    // Adds a file from disk; false when it cannot be read.
+    // Adds a file from disk, to be read while the message is encoded; false when it cannot
+    // be opened for reading.
     bool AddFile(const QString& path, const MimeContext& context = SystemMimeContext());
 };
 

@@ -109,6 +109,9 @@ public:
     void SetTagged(const QList<int>& rows, bool tagged);
     // Drops the replied, forwarded and bounced state from the icons (encrypted ones stay).
     void ResetStatusIcons(const QList<int>& rows);
+    // A row was replied to ('W'), forwarded ('F') or bounced ('B'): its icon says so
+    // (encrypted ones stay).
+    void UpdateIndexIcons(int row, char letter);
     // Puts the entries in a new order, the one SaveIndex then writes: row i takes the entry
     // of row order[i]. False, and nothing changes, unless `order` names every row once.
     bool ReorderEntries(const std::vector<int>& order);

@@ -310,6 +310,19 @@ void MailStore::ResetStatusIcons(const QList<int>& rows)
     Q_EMIT entriesChanged(valid);
 }
 
+void MailStore::UpdateIndexIcons(int row, char letter)
+{
+    const QList<int> valid = SortedRows({row}, index_.items.size());
+    const int kind = letter == status::kReplied ? 1 : letter == status::kForwarded ? 2 : letter == status::kBounced ? 3 : 0;
+    if (valid.isEmpty() || kind == 0)
+        return;
+    IndexItem& item = index_.items[static_cast<size_t>(row)];
+    if (item.icon != kEncryptedIcon)
+        item.icon = item.icon % 4 + 4 * kind;
+    index_.changed = true;
+    Q_EMIT entriesChanged(valid);
+}
+
 bool MailStore::ReorderEntries(const std::vector<int>& order)
 {
     IndexEntries& items = index_.items;

@@ -43,6 +43,12 @@ bool StartsWeb(QStringView rest)
            || rest.startsWith(u"mailto:", Qt::CaseInsensitive);
 }
 
+bool StartsOutgoingLink(QStringView rest)
+{
+    return StartsWeb(rest) || rest.startsWith(u"ftp://", Qt::CaseInsensitive)
+           || rest.startsWith(u"news://", Qt::CaseInsensitive);
+}
+
 bool MayStartWww(QStringView text, qsizetype i)
 {
     return i == 0 || text[i - 1].isSpace() || QStringView(u",-:;").contains(text[i - 1]);
@@ -70,6 +76,18 @@ public:
                 AddLink(QStringLiteral("http://"));
             else if (text_[i_] == u'@')
                 AddAddress();
+            else
+                out_ += text_[i_++];
+        }
+        return out_;
+    }
+
+    QString RunOutgoing()
+    {
+        while (i_ < text_.size()) {
+            const QChar before = i_ > 0 ? text_[i_ - 1] : QChar();
+            if (before != u'"' && before != u'=' && before != u'>' && StartsOutgoingLink(text_.sliced(i_)))
+                AddLink(QString());
             else
                 out_ += text_[i_++];
         }
@@ -127,6 +145,11 @@ private:
 QString LinkifyText(QStringView text)
 {
     return Linker(text).Run();
+}
+
+QString LinkifyOutgoingHtml(QStringView html)
+{
+    return Linker(html).RunOutgoing();
 }
 
 }  // namespace kiv

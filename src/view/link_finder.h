@@ -14,4 +14,10 @@ namespace kiv {
 // address in each link is decoded and escaped again, so it cannot leave its attribute.
 QString LinkifyText(QStringView text);
 
+// Turns the web addresses of outgoing HTML, tags and all, into links: "http://", "https://",
+// "ftp://", "mailto:" and "news://" links that do not stand right after a double quote, "="
+// or ">" (so none inside an attribute or an existing link's text), ending as above. Nothing
+// else is linked: no "www." names and no internal address links leave the program.
+QString LinkifyOutgoingHtml(QStringView html);
+
 }  // namespace kiv

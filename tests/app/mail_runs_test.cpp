@@ -388,3 +388,44 @@ TEST_F(MailRunsTest, StatusBarFollowsTheTasks)
     EXPECT_EQ(window.calls.filter("task status").last(), "task status ");
     EXPECT_EQ(window.calls.filter("progress").last(), "progress 0 0");
 }
+
+// A composer's immediate send: busy look, sending animation and dial-up while it runs; a
+// failure brings the log page forward (in front only with ErrorsToFront); a check running
+// meanwhile keeps the busy look at the send's end.
+TEST_F(MailRunsTest, ImmediateSendAroundTheComposersWorker)
+{
+    const struct {
+        const char* name;
+        bool failed;
+        bool errorsToFront;
+        bool checkRunning;
+        QStringList endCalls;
+    } cases[] = {
+        {"sent", false, true, false, {"busy 0", "tray 0"}},
+        {"failed, log in front", true, true, false, {"busy 0", "tray 0", "log page", "activity window 1"}},
+        {"failed, log left behind", true, false, false, {"busy 0", "tray 0", "log page"}},
+        {"sent while a check runs", false, true, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.mail.autoDial = settings.mail.autoHangup = true;
+        settings.mail.ras = "Provider";
+        settings.program.errorsToFront = c.errorsToFront;
+        QStringList dialEvents;
+        dialUp = std::make_unique<FakeDialUp>(&dialEvents, QStringList{});
+        Make();
+        if (c.checkRunning)
+            ASSERT_TRUE(runs->CheckMail({}, CheckMode::User));
+        window.calls.clear();
+        runs->ImmediateSendStarted();
+        EXPECT_EQ(Calls().filter(QRegularExpression("^(busy|tray)")), (QStringList{"busy 1", "tray 2"}));
+        window.calls.clear();
+        runs->ImmediateSendEnded(c.failed);
+        EXPECT_EQ(Calls().filter(QRegularExpression("^(busy|tray|log|activity)")), c.endCalls);
+        const QStringList dialled = c.checkRunning ? QStringList{"dial Provider "}
+                                                   : QStringList{"dial Provider ", "hang up Provider"};
+        EXPECT_EQ(dialEvents, dialled);
+        window.calls.clear();
+        dialUp = SystemDialUp();
+    }
+}

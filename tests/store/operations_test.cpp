@@ -70,6 +70,24 @@ TEST_F(StoreTest, MassDeleteKeepsTheRightEntries)
     EXPECT_EQ(ReadDeletionList(Box("Big").deletions()).size(), 1500u);
 }
 
+// A reply, forward or bounce sets the row's icon kind; the latest one counts and the read
+// state stays.
+TEST_F(StoreTest, ARowRepliedForwardedOrBouncedShowsIt)
+{
+    Fill("Box", 1, QStringLiteral("R"));
+    ASSERT_TRUE(store.Open("Box"));
+    const struct {
+        char letter;
+        int icon;
+    } steps[] = {{'W', 6}, {'F', 10}, {'B', 14}, {'?', 14}};
+    for (const auto& step : steps) {
+        store.UpdateIndexIcons(0, step.letter);
+        EXPECT_EQ(store.entries()[0].icon, step.icon) << step.letter;
+    }
+    store.UpdateIndexIcons(5, 'W');  // no such row: nothing happens
+    EXPECT_EQ(store.entries().size(), 1u);
+}
+
 TEST_F(StoreTest, MoveNeverDeletesWhatCouldNotBeFiled)
 {
     Fill("Box", 3);

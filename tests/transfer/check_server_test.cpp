@@ -12,6 +12,7 @@
 #include "fake_task_rows.h"
 #include "net/pop_client.h"
 #include "net/server_env.h"
+#include "server_mail.h"
 #include "store/mail_store.h"
 #include "store/private_headers.h"
 #include "test_support.h"
@@ -129,12 +130,7 @@ protected:
 
     int OnServer(int user) const {
         TmsPOPClient pop;
-        pop.SetHost(QStringLiteral("%1:%2").arg(env.host).arg(env.pop3sPort));
-        pop.SetSecurity(Security::Tls);
-        pop.SetTls({env.caFile, QString()});
-        pop.SetUserName(env.User(user));
-        pop.SetPassword(env.password);
-        pop.SetTimeOut(10);
+        test::ConnectPop(pop, env, user);
         pop.Login();
         const int count = pop.MessageCount();
         pop.Quit();

@@ -1,11 +1,8 @@
 #include "send_test_support.h"
 
-#include "net/pop_client.h"
-#include "server_env.h"
+#include "server_mail.h"
 
-#include <QBuffer>
 #include <QRegularExpression>
-#include <QThread>
 #include <QUuid>
 
 namespace kiv {
@@ -22,51 +19,9 @@ protected:
 
     QString User(int n) const { return env.User(n); }
 
-    void AddSubmissionAccount(int user)
-    {
-        Account account;
-        account.name = QStringLiteral("Main");
-        account.email = User(user);
-        account.smtp = QStringLiteral("%1:%2").arg(env.host).arg(env.submissionPort);
-        account.smtpSecurity = Security::StartTls;
-        account.caFile = env.caFile;
-        account.smtpAuth = true;
-        account.popUser = User(user);
-        account.popPass = env.password;
-        accounts.insert(QStringLiteral("main"), account);
-    }
+    void AddSubmissionAccount(int user) { accounts.insert(QStringLiteral("main"), test::SubmissionAccount(env, user)); }
 
-    static QByteArray Take(TmsPOPClient& pop, int index)
-    {
-        QBuffer message;
-        message.open(QIODevice::WriteOnly);
-        pop.SetCurrentMessage(index);
-        pop.RetrieveMessage(message);
-        pop.DeleteMessage();
-        return message.data();
-    }
-
-    // Waits for the user's mail and takes it off the server.
-    QList<QByteArray> Fetch(int user, int count) const
-    {
-        TmsPOPClient pop;
-        pop.SetHost(QStringLiteral("%1:%2").arg(env.host).arg(env.pop3sPort));
-        pop.SetSecurity(Security::Tls);
-        pop.SetTls({env.caFile, QString()});
-        pop.SetUserName(User(user));
-        pop.SetPassword(env.password);
-        pop.SetTimeOut(10);
-        QList<QByteArray> messages;
-        for (int attempt = 0; attempt < 100 && messages.size() < count; ++attempt) {
-            pop.Login();
-            for (int i = 0; i < pop.MessageCount(); ++i)
-                messages << Take(pop, i);
-            pop.Quit();
-            if (messages.size() < count)
-                QThread::msleep(100);
-        }
-        return messages;
-    }
+    QList<QByteArray> Fetch(int user, int count) const { return test::FetchMail(env, user, count); }
 };
 
 QByteArray HeaderValueOf(const QByteArray& message, const QByteArray& name)

@@ -367,6 +367,12 @@ void TFrmMain::RunWizard()
     Q_EMIT wizardRequested();
 }
 
+void TFrmMain::InitTemplates()
+{
+    if (messageWindows_.initTemplates)
+        messageWindows_.initTemplates();
+}
+
 void TFrmMain::InitMailboxes()
 {
     if (!startUp_)
@@ -441,6 +447,16 @@ void TFrmMain::ShowMainWindow()
 void TFrmMain::ShowGuide()
 {
     Q_EMIT quickGuideRequested();
+void TFrmMain::OpenMessageWindow(const QString& mailto)
+{
+    if (messageWindows_.open)
+        messageWindows_.open(mailto);
+}
+
+void TFrmMain::ShowMessageWindow()
+{
+    if (messageWindows_.show)
+        messageWindows_.show();
 }
 
 bool TFrmMain::StartCheck()
@@ -493,6 +509,11 @@ void TFrmMain::HideApplication()
 {
     hide();
     action(MainCommand::HideApplication)->setText(QStringLiteral("S&how Application"));
+}
+
+bool TFrmMain::CloseMessageWindows()
+{
+    return !messageWindows_.closeAll || messageWindows_.closeAll();
 }
 
 void TFrmMain::HideApplicationClick()

@@ -36,6 +36,14 @@ class TrayIcon;
 class TFrmMain : public QMainWindow, public StartUpHost, public RunWindow {
     Q_OBJECT
 public:
+    // What start-up and shutdown ask of the message windows (the composers).
+    struct MessageWindowCalls {
+        std::function<void(const QString& mailto)> open;
+        std::function<void()> show;
+        std::function<bool()> closeAll;
+        std::function<void()> initTemplates;
+    };
+
     // Plays a sound file without waiting; false when it could not.
     using SoundPlay = std::function<bool(const QString& file)>;
 
@@ -60,6 +68,8 @@ public:
     void SetActivityWindow(QWidget* window, std::function<void()> showLogPage);
     // The rows of the open mailbox that the message commands act on (the list's selection).
     void SetSelectedRows(std::function<QList<int>()> selectedRows);
+    QList<int> SelectedRows() const;
+    void SetMessageWindows(MessageWindowCalls calls) { messageWindows_ = std::move(calls); }
     // What starts the runs of the command line's "/c" and "/s": true when one was started.
     void SetRunStarters(std::function<bool()> startCheck, std::function<bool(bool automatic)> sendQueued);
     // What runs the script of the command line's "/r" on a new empty message.
@@ -73,6 +83,7 @@ public:
     void ApplySettings(const Settings& settings, const IniFile& ini) override;
     std::optional<QString> AskPrivacyPassword() override;
     void RunWizard() override;
+    void InitTemplates() override;
     void InitMailboxes() override;
     MailerAnswer AskDefaultMailer() override;
     void ShowError(const QString& text) override;
@@ -82,6 +93,8 @@ public:
     void RevealCurrentMailbox() override;
     void ShowMainWindow() override;
     void ShowGuide() override;
+    void OpenMessageWindow(const QString& mailto) override;
+    void ShowMessageWindow() override;
     bool StartCheck() override;
     bool SendQueued(bool automatic) override;
     void RunScriptFile(const QString& path) override;
@@ -90,6 +103,7 @@ public:
     void HideHint() override;
     bool HasSystemTray() const override;
     void HideApplication() override;
+    bool CloseMessageWindows() override;
     void CancelRuns() override;
     void ShowShuttingDown() override;
     void StoreLayout(Settings& settings) override;
@@ -153,7 +167,6 @@ private:
     void Emits(MainCommand command, void (TFrmMain::*signal)());
     void Does(MainCommand command, std::function<void()> work);
     void Toggles(MainCommand command, std::function<void(bool)> work);
-    QList<int> SelectedRows() const;
     void CompressClick();
     void DeleteClick();
     void HideApplicationClick();
@@ -187,6 +200,7 @@ private:
     QPointer<QWidget> activityWindow_;
     std::function<void()> showLogPage_;
     std::function<QList<int>()> selectedRows_;
+    MessageWindowCalls messageWindows_;
     std::function<bool()> startCheck_;
     std::function<bool(bool)> sendQueued_;
     std::function<void(const QString&)> runScript_;

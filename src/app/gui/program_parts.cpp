@@ -2,6 +2,7 @@
 
 #include "app/gui/activity_window.h"
 #include "app/gui/command_link_runner.h"
+#include "app/gui/composers.h"
 #include "app/gui/main_window.h"
 #include "app/gui/options_window.h"
 #include "app/gui/program_scripts.h"
@@ -25,12 +26,14 @@
 #include "transfer/queued_send_run.h"
 #include "ui/gui/notice_window.h"
 #include "view/gui/frm_msg.h"
+#include "view/gui/message_browser.h"
 #include "view/quick_guide.h"
 
 #include <QAction>
 #include <QCursor>
 #include <QDir>
 #include <QMenu>
+#include <QMenuBar>
 #include <QNetworkAccessManager>
 
 namespace kiv {
@@ -65,6 +68,7 @@ ProgramParts::ProgramParts(TFrmMain& window, StartUp& startUp) : QObject(&window
     JoinPanes();
     JoinCommands();
     JoinCommandLinks();
+    JoinComposers();
 }
 
 ProgramParts::~ProgramParts() = default;
@@ -91,28 +95,30 @@ void ProgramParts::CreateRuns()
     checks_ = new CheckRunner(window_.store(), runs_->tasks(), lookup, CheckRunnerSettings{}, this);
     checks_->SetPasswordPrompt([this](const QString& title) { return AskPopPasswordDialog(&window_, title); });
 
-    sendRun_ = new QueuedSendRun(
-        window_.store(), runs_->tasks(), window_, lookup,
-        [this, accountsFile] {
-            const Settings& s = startUp_.settings();
-            SendSettings send;
-            send.defaultServer = s.mail.smtp;
-            send.defaultAccount = s.mail.defaultAccount;
-            if (send.defaultAccount.isEmpty())
-                send.defaultAccount = AccountsFile(accountsFile).Names().value(0);
-            send.timeOut = s.program.timeOut;
-            send.errorsToFront = s.program.errorsToFront;
-            send.dateFormat = s.program.dateFormat;
-            send.attachments.folder = AttachFolderFor(s.mail.attachPath, startUp_.paths().root);
-            return send;
-        },
-        this);
+    sendRun_ = new QueuedSendRun(window_.store(), runs_->tasks(), window_, lookup, [this] { return SendSettingsNow(); },
+                                 this);
     connect(sendRun_, &QueuedSendRun::ended, runs_, &MailRuns::SendRunEnded);
 
     errors_ = new TFrmErrors(runs_->tasks(), runs_->log(), &window_);
     window_.SetActivityWindow(errors_, [this] { errors_->ShowLogPage(); });
     window_.SetRunStarters([this] { return runs_->AutoCheckTick(); },
                            [this](bool automatic) { return runs_->SendQueued(automatic); });
+}
+
+// The settings of a send, taken when it starts.
+SendSettings ProgramParts::SendSettingsNow() const
+{
+    const Settings& s = startUp_.settings();
+    SendSettings send;
+    send.defaultServer = s.mail.smtp;
+    send.defaultAccount = s.mail.defaultAccount;
+    if (send.defaultAccount.isEmpty())
+        send.defaultAccount = AccountsFile(startUp_.paths().accountsFile()).Names().value(0);
+    send.timeOut = s.program.timeOut;
+    send.errorsToFront = s.program.errorsToFront;
+    send.dateFormat = s.program.dateFormat;
+    send.attachments.folder = AttachFolderFor(s.mail.attachPath, startUp_.paths().root);
+    return send;
 }
 
 // The settings are taken when each check starts, so that a change of options counts at once.
@@ -192,9 +198,61 @@ void ProgramParts::ShowMessage(int row)
     const std::optional<QByteArray> bytes = window_.store().ReadMessage(row);
     if (!bytes)
         return;
+    shownRow_ = row;
     window_.store().MarkShownRead(row);
     window_.SetTrayAnimation(RunWindow::TrayAnimation::None);
     view_->WriteMessage(*bytes);
+}
+
+// The composers: the main window's message commands, the start-up's "/m", dropped files,
+// clicked "mailto:" links, the templates and the window list.
+void ProgramParts::JoinComposers()
+{
+    ComposerLinks links;
+    links.sendSettings = [this] { return SendSettingsNow(); };
+    links.viewSelection = [this] { return ViewSelection(); };
+    links.shownRow = [this] { return shownRow_; };
+    composers_ = new Composers(window_, startUp_, *runs_, std::move(links), this);
+    window_.SetMessageWindows({[this](const QString& mailto) { composers_->OpenMailTo(mailto); },
+                               [this] { composers_->ShowLast(); }, [this] { return composers_->CloseAll(); },
+                               [this] { composers_->InitTemplates(); }});
+    connect(&window_, &TFrmMain::newMessageRequested, composers_, [this] { composers_->NewMessage(); });
+    connect(&window_, &TFrmMain::filesDropped, composers_, &Composers::NewWithAttachments);
+    connect(view_, &TFrmMsg::mailtoRequested, composers_, [this](const QString& url) {
+        composers_->OpenMailTo(url);
+        composers_->ShowLast();
+    });
+    connect(&window_.store(), &MailStore::entriesReset, this, [this] { shownRow_ = -1; });
+    JoinComposerCommands();
+}
+
+void ProgramParts::JoinComposerCommands()
+{
+    const std::pair<MainCommand, ResendMode> resends[] = {{MainCommand::Reply, ResendMode::Reply},
+                                                          {MainCommand::ReplyToAll, ResendMode::ReplyAll},
+                                                          {MainCommand::Forward, ResendMode::Forward},
+                                                          {MainCommand::Bounce, ResendMode::Bounce}};
+    for (const auto& [command, mode] : resends) {
+        QAction* item = window_.action(command);
+        item->setEnabled(true);
+        connect(item, &QAction::triggered, composers_, [this, mode = mode] { composers_->Resend(mode); });
+    }
+    QAction* edit = window_.action(MainCommand::EditMessage);
+    edit->setEnabled(true);
+    connect(edit, &QAction::triggered, composers_, &Composers::EditMessages);
+    composers_->SetTemplateMenu(AddMenuBelow(window_.action(MainCommand::NewMessage), QStringLiteral("New from &Template")));
+    QMenu* help = nullptr;
+    for (QObject* holder : window_.action(MainCommand::About)->associatedObjects())
+        help = help ? help : qobject_cast<QMenu*>(holder);
+    auto* windows = new QMenu(QStringLiteral("&Window"), window_.menuBar());
+    windows->setObjectName(QStringLiteral("WindowMenu"));
+    window_.menuBar()->insertMenu(help ? help->menuAction() : nullptr, windows);
+    connect(windows, &QMenu::aboutToShow, composers_, [this, windows] { composers_->FillWindowMenu(windows); });
+}
+
+QString ProgramParts::ViewSelection() const
+{
+    return view_->browser()->textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n');
 }
 
 void ProgramParts::ApplySettings()

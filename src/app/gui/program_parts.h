@@ -1,5 +1,7 @@
 #pragma once
 
+#include "transfer/send_settings.h"
+
 #include <QObject>
 #include <QStringList>
 
@@ -11,6 +13,7 @@ class QNetworkAccessManager;
 namespace kiv {
 
 class CheckRunner;
+class Composers;
 class MailRuns;
 class ProgramScripts;
 class QueuedSendRun;
@@ -43,6 +46,7 @@ public:
     // dialog's result.
     using OptionsShow = std::function<int(TfrmSettings& window)>;
     void SetOptionsShow(OptionsShow show) { optionsShow_ = std::move(show); }
+    Composers& composers() { return *composers_; }
 
 private:
     void CreateRuns();
@@ -50,6 +54,10 @@ private:
     void CreatePanes();
     void JoinPanes();
     void JoinCommands();
+    void JoinComposers();
+    void JoinComposerCommands();
+    SendSettings SendSettingsNow() const;
+    QString ViewSelection() const;
     void StartCheck(const QString& account, int row, int delaySeconds);
     void ShowMessage(int row);
     void ApplySettings();
@@ -78,6 +86,8 @@ private:
     QNetworkAccessManager* imageNetwork_ = nullptr;
     QMenu* checkFor_ = nullptr;
     OptionsShow optionsShow_;
+    Composers* composers_ = nullptr;
+    int shownRow_ = -1;  // the row of the message in the view
 };
 
 }  // namespace kiv
