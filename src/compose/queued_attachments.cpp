@@ -3,10 +3,16 @@
 #include "common/atomic_file.h"
 #include "common/text_file.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 
 namespace kiv {
+
+QString QueuedAttachmentsFile(const QString& dataRoot)
+{
+    return QDir(dataRoot).filePath(QLatin1String(QueuedAttachments::kFileName));
+}
 
 QStringList QueuedAttachments::Paths() const
 {

@@ -9,6 +9,9 @@ namespace kiv {
 // kept in one text file of the data root. The queued send attaches a file outside the
 // attachment folder only when it is listed here (the recordedByComposer question of
 // AttachmentPolicy), so that a forged attachment line cannot send out any other file.
+// The list's file in the data root.
+QString QueuedAttachmentsFile(const QString& dataRoot);
+
 class QueuedAttachments {
 public:
     static constexpr const char* kFileName = "queued-attachments.txt";

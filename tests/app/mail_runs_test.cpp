@@ -414,8 +414,9 @@ TEST_F(MailRunsTest, ImmediateSendAroundTheComposersWorker)
         QStringList dialEvents;
         dialUp = std::make_unique<FakeDialUp>(&dialEvents, QStringList{});
         Make();
-        if (c.checkRunning)
+        if (c.checkRunning) {
             ASSERT_TRUE(runs->CheckMail({}, CheckMode::User));
+        }
         window.calls.clear();
         runs->ImmediateSendStarted();
         EXPECT_EQ(Calls().filter(QRegularExpression("^(busy|tray)")), (QStringList{"busy 1", "tray 2"}));

@@ -145,8 +145,9 @@ TEST(TFrmInput, Screenshot)
     const QPixmap picture = window.grab();
     ASSERT_FALSE(picture.isNull());
     const QString folder = qEnvironmentVariable("KIVMAIL_SCREENSHOT_DIR");
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
         EXPECT_TRUE(picture.save(folder + "/script-input.png"));
+    }
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ class FakeComposerHost : public ComposerHost {
 public:
     ComposerSettings settings;
     QList<Account> accounts;
-    ComposeOutcome outcome{true, {}, {}};
+    ComposeOutcome outcome{true, {}, {}, {}};
 
     QList<std::pair<ComposeFields, StoreKind>> stored;
     QList<ComposeFields> sent;

@@ -190,14 +190,14 @@ TEST_F(ComposerTest, MessagesOfOutAndDraftGoBackWhenClosed)
 
 TEST_F(ComposerTest, ARefusedDraftKeepsTheWindowOpen)
 {
-    host.outcome = {false, "SMTP server is not entered", {}};
+    host.outcome = {false, "SMTP server is not entered", {}, {}};
     QPointer<TfrmSend> composer = Open();
     composer->SetOrigin(ComposeOrigin::Draft);
     EXPECT_FALSE(composer->close());
     Flush();
     ASSERT_TRUE(composer);
     EXPECT_TRUE(composer->isVisible());
-    host.outcome = {true, {}, {}};
+    host.outcome = {true, {}, {}, {}};
     EXPECT_TRUE(composer->close());
 }
 

@@ -11,6 +11,7 @@
 #include "compose/edit_stored.h"
 #include "compose/gui/frm_send.h"
 #include "compose/gui/template_menu.h"
+#include "compose/queued_attachments.h"
 #include "compose/resend_source.h"
 #include "mime/convert_incoming.h"
 #include "platform/gui/desktop_services.h"
@@ -403,7 +404,7 @@ AttachmentRule Composers::RuleFor(const ComposeFields& fields) const
 {
     const kiv::Settings& s = startUp_.settings();
     return {fields.mode == QLatin1String("forward") || fields.mode == QLatin1String("bounce"),
-            AttachFolderFor(s.mail.attachPath, startUp_.paths().root)};
+            AttachFolderFor(s.mail.attachPath, startUp_.paths().root), QueuedAttachmentsFile(startUp_.paths().root)};
 }
 
 ComposeOutcome Composers::Store(const ComposeFields& fields, StoreKind kind)
@@ -423,7 +424,8 @@ ComposeOutcome Composers::SendNow(const ComposeFields& fields, QObject* owner, s
     const QString accountsFile = AccountsFile();
     SendMailServices services{window_.store(), rows,
                               [accountsFile](const QString& name) { return kiv::AccountsFile(accountsFile).Read(name); },
-                              {}, links_.sendSettings ? links_.sendSettings() : SendSettings()};
+                              links_.outgoingHooks ? links_.outgoingHooks() : OutgoingHooks(),
+                              links_.sendSettings ? links_.sendSettings() : SendSettings()};
     auto* send = new TSendMail(prepared.message, row, std::move(finished), std::move(services), owner);
     connect(send, &TSendMail::ended, send, &QObject::deleteLater);
     send->Start();

@@ -2,6 +2,7 @@
 
 #include "compose/gui/composer_host.h"
 #include "compose/resend.h"
+#include "transfer/prepare_queued.h"
 #include "transfer/send_settings.h"
 
 #include <QList>
@@ -21,6 +22,7 @@ class TfrmSend;
 // What the composers take from the rest of the program.
 struct ComposerLinks {
     std::function<SendSettings()> sendSettings;  // the settings of an immediate send
+    std::function<OutgoingHooks()> outgoingHooks;  // its assistants and scripts
     std::function<QString()> viewSelection;      // the text selected in the message view
     std::function<int()> shownRow;               // the row of the message the view shows, or -1
 };

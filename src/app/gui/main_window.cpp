@@ -447,6 +447,8 @@ void TFrmMain::ShowMainWindow()
 void TFrmMain::ShowGuide()
 {
     Q_EMIT quickGuideRequested();
+}
+
 void TFrmMain::OpenMessageWindow(const QString& mailto)
 {
     if (messageWindows_.open)

@@ -12,6 +12,7 @@
 #include "app/start_up.h"
 #include "automation/gui/desktop_script_host.h"
 #include "common/ini_file.h"
+#include "compose/queued_attachments.h"
 #include "crypt/password_verifier.h"
 #include "mime/convert_incoming.h"
 #include "platform/dial_up.h"
@@ -118,6 +119,8 @@ SendSettings ProgramParts::SendSettingsNow() const
     send.errorsToFront = s.program.errorsToFront;
     send.dateFormat = s.program.dateFormat;
     send.attachments.folder = AttachFolderFor(s.mail.attachPath, startUp_.paths().root);
+    const QueuedAttachments recorded(QueuedAttachmentsFile(startUp_.paths().root));
+    send.attachments.recordedByComposer = [recorded](const QString& path) { return recorded.Contains(path); };
     return send;
 }
 
@@ -210,6 +213,7 @@ void ProgramParts::JoinComposers()
 {
     ComposerLinks links;
     links.sendSettings = [this] { return SendSettingsNow(); };
+    links.outgoingHooks = [this] { return scripts_->Hooks(); };
     links.viewSelection = [this] { return ViewSelection(); };
     links.shownRow = [this] { return shownRow_; };
     composers_ = new Composers(window_, startUp_, *runs_, std::move(links), this);
