@@ -2,7 +2,6 @@
 
 #include "mime/message.h"
 
-#include <QColor>
 #include <QString>
 #include <QStringList>
 
@@ -13,9 +12,8 @@ namespace kiv {
 struct SignatureLook {
     QString fontFamily;
     int htmlSize = 2;  // 1 to 7
-    QColor colour;
-    // The same colour as six hex digits red-green-blue (the window text colour gives
-    // "000000"), as the styled version writes it: the core reads this, as it links no GUI code.
+    // The colour as six hex digits red-green-blue (the window text colour gives "000000"),
+    // as the styled version writes it.
     QString colourHex;
     bool bold = false;
     bool italic = false;

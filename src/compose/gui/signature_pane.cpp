@@ -153,7 +153,6 @@ SignatureLook SignaturePane::Look() const
     SignatureLook look;
     look.fontFamily = font.family();
     look.htmlSize = HtmlFontSize(font.pointSizeF());
-    look.colour = colour_;
     look.colourHex = colour_.name(QColor::HexRgb).mid(1);
     look.bold = font.bold();
     look.italic = font.italic();
