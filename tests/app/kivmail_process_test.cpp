@@ -132,7 +132,9 @@ TEST_F(KivmailProcess, SecondCopyHandsOverToTheRunningOne)
     // A copy that dies leaves its socket behind; the next start takes over.
     first->kill();
     first->waitForFinished();
-    EXPECT_FALSE(QFileInfo::exists(home + "/kivmail.ini"));
+    // The composer opened above wrote its next place into kivmail.ini; the file shows
+    // that the next start ran to its end.
+    ASSERT_TRUE(QFile::remove(home + "/kivmail.ini"));
     EXPECT_EQ(Run({"--home", home, "/q"}), 0);
     EXPECT_TRUE(QFileInfo::exists(home + "/kivmail.ini"));
 }

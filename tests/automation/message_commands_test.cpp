@@ -167,7 +167,7 @@ TEST_F(MessageCommandsTest, AttachFileAddsABase64Attachment)
     EXPECT_EQ(Var("$ErrorResult"), "File not found: \"" + Path("mail/nothing.bin") + "\"");
     const TmsMessage& message = *run->FindMsg("%m");
     ASSERT_EQ(message.Attachments.Count(), 1);
-    EXPECT_EQ(message.Attachments.Items(0).Data, "text");
+    EXPECT_EQ(message.Attachments.Items(0).SourcePath, Path("attach/a.txt"));
     EXPECT_EQ(message.Attachments.Items(0).Encoding, TmsAttEncoding::aeBase64);
 }
 
