@@ -1,12 +1,10 @@
 #include "message_command_test.h"
 
-#include "net/pop_client.h"
 #include "server_env.h"
+#include "server_mail.h"
 #include "test_support.h"
 #include "transfer/account.h"
 
-#include <QBuffer>
-#include <QThread>
 #include <QUuid>
 
 namespace kiv {
@@ -53,34 +51,6 @@ protected:
         ASSERT_TRUE(AccountsFile(environment.accountsFile).Write(account));
     }
 
-    // Waits for the user's mail and takes it off the server.
-    QList<QByteArray> Fetch(int user, int count) const
-    {
-        TmsPOPClient pop;
-        pop.SetHost(QStringLiteral("%1:%2").arg(env.host).arg(env.pop3sPort));
-        pop.SetSecurity(Security::Tls);
-        pop.SetTls({env.caFile, QString()});
-        pop.SetUserName(env.User(user));
-        pop.SetPassword(env.password);
-        pop.SetTimeOut(10);
-        QList<QByteArray> messages;
-        for (int attempt = 0; attempt < 100 && messages.size() < count; ++attempt) {
-            pop.Login();
-            for (int i = 0; i < pop.MessageCount(); ++i) {
-                QBuffer message;
-                message.open(QIODevice::WriteOnly);
-                pop.SetCurrentMessage(i);
-                pop.RetrieveMessage(message);
-                pop.DeleteMessage();
-                messages << message.data();
-            }
-            pop.Quit();
-            if (messages.size() < count)
-                QThread::msleep(100);
-        }
-        return messages;
-    }
-
     void Compose(const QString& subject)
     {
         run->DirectSet("$to", env.User(31));
@@ -111,8 +81,8 @@ TEST_F(SendMessageServerTest, TheMessageReachesPostfixAndItsCopyIsFiledAsSent)
     EXPECT_TRUE(sent.contains("X-Bcc: " + env.User(32).toUtf8() + "\r\n"));
     EXPECT_FALSE(QFile::exists(Path("mail/out.mbx")));
 
-    const QList<QByteArray> to = Fetch(31, 1);
-    const QList<QByteArray> bcc = Fetch(32, 1);
+    const QList<QByteArray> to = test::FetchMail(env, 31, 1);
+    const QList<QByteArray> bcc = test::FetchMail(env, 32, 1);
     ASSERT_EQ(to.size(), 1);
     ASSERT_EQ(bcc.size(), 1);
     EXPECT_TRUE(to[0].contains("Subject: " + subject.toUtf8()));
