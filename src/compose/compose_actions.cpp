@@ -13,13 +13,12 @@ const QString kSigLocal = QStringLiteral("X-Sig-Local");
 
 // The attachment paths that may go out; the others are listed in the outcome. A path with a
 // line break could not stand in one attachment line.
-QStringList AllowedAttachments(const ComposeFields& fields, const AttachmentRule& rule, ComposeOutcome& outcome)
+QStringList AllowedAttachments(const ComposeFields& fields, ComposeOutcome& outcome)
 {
-    const AttachmentPolicy policy{rule.attachmentFolder, {}};
     QStringList allowed;
     for (const QString& path : fields.attachments) {
         const bool oneLine = !path.contains(u'\r') && !path.contains(u'\n');
-        (oneLine && (!rule.receivedMailOnly || policy.Allows(path)) ? allowed : outcome.leftOut).append(path);
+        (oneLine ? allowed : outcome.leftOut).append(path);
     }
     return allowed;
 }
@@ -65,7 +64,7 @@ ComposeOutcome StoreComposed(const ComposeFields& fields, const PrepareContext& 
     if (!prepared.ok)
         return outcome;
     TmsMessage& message = prepared.message;
-    const QStringList attachments = AllowedAttachments(fields, rule, outcome);
+    const QStringList attachments = AllowedAttachments(fields, outcome);
     if (!rule.recordFile.isEmpty() && !QueuedAttachments(rule.recordFile).Record(attachments, &outcome.notice))
         return outcome;
     for (const QString& path : attachments)
@@ -82,7 +81,7 @@ ComposeOutcome StoreComposed(const ComposeFields& fields, const PrepareContext& 
     return outcome;
 }
 
-SendNow PrepareSendNow(const ComposeFields& fields, const PrepareContext& context, const AttachmentRule& rule)
+SendNow PrepareSendNow(const ComposeFields& fields, const PrepareContext& context)
 {
     PreparedCompose prepared = PrepareMessage(fields, context, false);
     SendNow ready{{}, std::move(prepared.message), TmsMessage(*context.mime)};
@@ -92,7 +91,7 @@ SendNow PrepareSendNow(const ComposeFields& fields, const PrepareContext& contex
     TmsMessage& message = ready.message;
     LoadBccHeaders(message);
     ready.copy = message;
-    const QStringList attachments = AllowedAttachments(fields, rule, ready.outcome);
+    const QStringList attachments = AllowedAttachments(fields, ready.outcome);
     for (const QString& path : attachments) {
         if (!message.Attachments.AddFile(path, message.Context())) {
             ready.outcome.messageBox = FileNotAttached(path);

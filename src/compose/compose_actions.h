@@ -20,8 +20,6 @@ struct ComposeOutcome {
 // Which attachment paths may go out. When the composer forwards or bounces received mail,
 // only files inside the attachment folder do.
 struct AttachmentRule {
-    bool receivedMailOnly = false;
-    QString attachmentFolder;
     // Where the files of queued and drafted messages are recorded (QueuedAttachments), so
     // that the queued send attaches them; empty: not recorded.
     QString recordFile;
@@ -43,6 +41,6 @@ struct SendNow {
     TmsMessage message;  // hand to TSendMail
     TmsMessage copy;     // the message as prepared, before the files were attached
 };
-SendNow PrepareSendNow(const ComposeFields& fields, const PrepareContext& context, const AttachmentRule& rule = {});
+SendNow PrepareSendNow(const ComposeFields& fields, const PrepareContext& context);
 
 }  // namespace kiv

@@ -183,7 +183,7 @@ TEST_F(ComposeActionsTest, TheQueuedSendAttachesTheFilesTheComposerRecorded)
     const QString record = folder.filePath(QLatin1String(QueuedAttachments::kFileName));
     ComposeFields fields = FixtureFields();
     fields.attachments = {mine, mine + QStringLiteral("\n") + other};
-    const ComposeOutcome outcome = StoreComposed(fields, FixtureContext(), store, StoreKind::Queue, {false, {}, record});
+    const ComposeOutcome outcome = StoreComposed(fields, FixtureContext(), store, StoreKind::Queue, {record});
     ASSERT_TRUE(outcome.ok);
     EXPECT_EQ(outcome.leftOut, QStringList{fields.attachments[1]});
     const QueuedAttachments recorded(record);
@@ -226,26 +226,6 @@ TEST_F(ComposeActionsTest, SendNowStopsAtAFileThatCannotBeRead)
     EXPECT_FALSE(ready.outcome.ok);
     EXPECT_EQ(ready.outcome.messageBox,
               missing + QStringLiteral("\r\nFile could not be attached,\r\nmake sure it is not in use and try again."));
-}
-
-TEST_F(ComposeActionsTest, ReceivedMailForwardsOnlyFilesOfTheAttachmentFolder)
-{
-    const QString inside = settings.attachmentFolder + QStringLiteral("/photo.jpg");
-    test::WriteFile(inside, "jpg");
-    const QString outside = File(QStringLiteral("key.pem"), "secret");
-    const QString escape = settings.attachmentFolder + QStringLiteral("/../key.pem");
-    ComposeFields fields = FixtureFields();
-    fields.mode = QStringLiteral("forward");
-    fields.attachments = {inside, outside, escape};
-    const AttachmentRule rule{true, settings.attachmentFolder, {}};
-    const SendNow ready = PrepareSendNow(fields, FixtureContext(), rule);
-    ASSERT_TRUE(ready.outcome.ok);
-    EXPECT_EQ(ready.outcome.leftOut, (QStringList{outside, escape}));
-    ASSERT_EQ(ready.message.Attachments.Count(), 1);
-    EXPECT_EQ(ready.message.Attachments.Items(0).SourcePath, inside);
-    const ComposeOutcome queued = StoreComposed(fields, FixtureContext(), store, StoreKind::Queue, rule);
-    EXPECT_EQ(queued.leftOut, (QStringList{outside, escape}));
-    EXPECT_FALSE(Mailbox(QStringLiteral("out.mbx")).contains("key.pem"));
 }
 
 }  // namespace

@@ -257,6 +257,11 @@ void Composers::ResendRow(int row, ResendMode mode)
     for (const QString& file : plan.attach)
         composer->AttachFile(file);
     composer->show();
+    if (!plan.droppedAttachments.isEmpty())
+        ShowNotice(composer, composer->mapToGlobal(composer->rect().center()),
+                   QStringLiteral("Not attached, as they lie outside the attachment folder:\n")
+                       + plan.droppedAttachments.join(u'\n'),
+                   NoticeKind::Warning);
     composer->SelectAccount(plan.account);
     if (plan.cursor != CursorPlace::Unchanged)
         composer->PlaceCursor(plan.cursor == CursorPlace::End);
@@ -399,22 +404,22 @@ PrepareContext Composers::Context() const
     return context;
 }
 
-// Forwarded and bounced mail takes along only files of the attachment folder.
-AttachmentRule Composers::RuleFor(const ComposeFields& fields) const
+// The files of queued and drafted messages are recorded, so that the queued send attaches
+// them. (A forwarded or bounced message brings only files of the attachment folder: the
+// plan of the reply leaves the others out.)
+AttachmentRule Composers::Rule() const
 {
-    const kiv::Settings& s = startUp_.settings();
-    return {fields.mode == QLatin1String("forward") || fields.mode == QLatin1String("bounce"),
-            AttachFolderFor(s.mail.attachPath, startUp_.paths().root), QueuedAttachmentsFile(startUp_.paths().root)};
+    return {QueuedAttachmentsFile(startUp_.paths().root)};
 }
 
 ComposeOutcome Composers::Store(const ComposeFields& fields, StoreKind kind)
 {
-    return StoreComposed(fields, Context(), window_.store(), kind, RuleFor(fields));
+    return StoreComposed(fields, Context(), window_.store(), kind, Rule());
 }
 
 ComposeOutcome Composers::SendNow(const ComposeFields& fields, QObject* owner, std::function<void(bool failed)> finished)
 {
-    const kiv::SendNow prepared = PrepareSendNow(fields, Context(), RuleFor(fields));
+    const kiv::SendNow prepared = PrepareSendNow(fields, Context());
     if (!prepared.outcome.ok)
         return prepared.outcome;
     runs_.ImmediateSendStarted();

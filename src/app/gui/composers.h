@@ -78,7 +78,7 @@ private:
     void ResendRow(int row, ResendMode mode);
     ResendContext ResendContextNow() const;
     PrepareContext Context() const;
-    AttachmentRule RuleFor(const ComposeFields& fields) const;
+    AttachmentRule Rule() const;
     QString AccountsFile() const;
 
     TFrmMain& window_;
