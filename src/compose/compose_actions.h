@@ -17,8 +17,7 @@ struct ComposeOutcome {
     QStringList leftOut;  // attachments outside the attachment folder, not attached
 };
 
-// Which attachment paths may go out. When the composer forwards or bounces received mail,
-// only files inside the attachment folder do.
+// What happens to the attachment paths of a queued or drafted message.
 struct AttachmentRule {
     // Where the files of queued and drafted messages are recorded (QueuedAttachments), so
     // that the queued send attaches them; empty: not recorded.
