@@ -17,6 +17,12 @@ QString Bold(const QString& text)
     return QStringLiteral("<li><b>") + text.toHtmlEscaped() + QStringLiteral("</b>");
 }
 
+// The full path of a file attached from disk (its name is cut to 255 characters).
+QString AttachedPath(const TmsAttItem& item)
+{
+    return item.SourcePath.isEmpty() ? item.FileName : item.SourcePath;
+}
+
 // The files attached to a message become its attachment lines again, as a queued message
 // keeps them; the text's type follows what is left.
 void AttachmentsToLines(TmsMessage& message)
@@ -26,7 +32,7 @@ void AttachmentsToLines(TmsMessage& message)
         if (FileNamePart(item.FileName).startsWith(QStringLiteral("_alt."), Qt::CaseInsensitive))
             kept.Add(item);
         else
-            message.Body.append(QStringLiteral("Attachment Converted: \"") + item.FileName + u'"');
+            message.Body.append(QStringLiteral("Attachment Converted: \"") + AttachedPath(item) + u'"');
     }
     message.Attachments = kept;
     if (kept.Count() > 0)

@@ -4,6 +4,9 @@
 #include "test_support.h"
 #include "transfer/send_mail.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace kiv {
 namespace {
 
@@ -12,6 +15,9 @@ using test::FakePeer;
 
 class SendMailTest : public test::SendTest {
 protected:
+    // A path longer than a file name may be, so that only the full path can name it again.
+    QString AttachedFile() const { return AttachFolder() + u'/' + QString(250, u'd') + QStringLiteral("/notes.txt"); }
+
     TmsMessage Composed(const QString& server)
     {
         TmsMessage message;
@@ -22,7 +28,8 @@ protected:
         message.Body = {QStringLiteral("Hello.")};
         message.Headers << QStringLiteral("X-Account: Main") << QStringLiteral("X-SMTP: ") + server
                         << QStringLiteral("X-Attachments: 1") << QStringLiteral("Status: R");
-        const QString file = AttachFolder() + QStringLiteral("/notes.txt");
+        const QString file = AttachedFile();
+        QDir().mkpath(QFileInfo(file).path());
         test::WriteFile(file, "attached text\r\n");
         message.Attachments.AddFile(file);
         return message;
@@ -85,7 +92,7 @@ TEST_F(SendMailTest, WhereTheMessageEndsUpAfterEachOutcome)
             const QByteArray filed = Messages(c.filedIn).value(0);
             EXPECT_EQ(filed.contains("X-SMTP: " + server.toUtf8() + "\r\n"), c.accountHasServer) << filed.constData();
             EXPECT_TRUE(filed.contains("X-Account: Main\r\n"));
-            EXPECT_TRUE(filed.contains("Attachment Converted: \"" + AttachFolder().toUtf8() + "/notes.txt\"\r\n"));
+            EXPECT_TRUE(filed.contains("Attachment Converted: \"" + AttachedFile().toUtf8() + "\"\r\n"));
             EXPECT_TRUE(filed.contains("X-Bcc: hidden@example.test\r\n"));
             EXPECT_TRUE(filed.contains("Message-ID: <"));
         }

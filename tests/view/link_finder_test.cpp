@@ -47,5 +47,25 @@ TEST(LinkifyTextTest, HostileRunsStayLinear)
     EXPECT_EQ(LinkifyText(longLink).size(), 2 * longLink.size() + 15);
 }
 
+TEST(LinkifyOutgoingHtmlTest, Table)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"<p>x ftp://f.example/a, news://n.example.</p>",
+         "<p>x <a href=\"ftp://f.example/a\">ftp://f.example/a</a>, <a href=\"news://n.example\">news://n.example</a>.</p>"},
+        {"<p>http://a.example</p>", "<p>http://a.example</p>"},  // right after a tag
+        {"<a href=\"http://a.example\">x</a>", "<a href=\"http://a.example\">x</a>"},
+        {"<img src=http://a.example/i.png>", "<img src=http://a.example/i.png>"},
+        {"<p>see www.a.example or joe@mail.example</p>", "<p>see www.a.example or joe@mail.example</p>"},
+        {"x\nMAILTO:joe@mail.example<br>", "x\n<a href=\"MAILTO:joe@mail.example\">MAILTO:joe@mail.example</a><br>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LinkifyOutgoingHtml(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+    const QString links = QStringLiteral(" http://").repeated(500'000);
+    EXPECT_EQ(LinkifyOutgoingHtml(links), QStringLiteral(" <a href=\"http://\">http://</a>").repeated(500'000));
+}
+
 }  // namespace
 }  // namespace kiv
