@@ -18,9 +18,8 @@ namespace kiv {
 
 namespace {
 
-// Window events wait at most this long while a script runs; checking more often would cost
-// the run more than it gives the user.
-constexpr qint64 kEventIntervalMs = 15;
+// How often window events run while a started program is waited for.
+constexpr int kEventIntervalMs = 15;
 
 template <typename Seam, typename... Args>
 void Call(const Seam& seam, const Args&... args)
@@ -42,15 +41,12 @@ DesktopScriptHost::DesktopScriptHost(QWidget* window, QString soundFolder)
     : window_(window), soundFolder_(std::move(soundFolder))
 {
     playSoundFile = [](const QString& file) { SoundPlayer().Play(file); };
-    sinceEvents_.start();
 }
 
+// The engine calls this at its own pace, so every call lets the waiting events run.
 bool DesktopScriptHost::ProcessEvents()
 {
-    if (sinceEvents_.elapsed() >= kEventIntervalMs) {
-        QCoreApplication::processEvents();
-        sinceEvents_.restart();
-    }
+    QCoreApplication::processEvents();
     const bool escape = escape_.TakePressed();
     return escape || std::exchange(cancelled_, false);
 }
@@ -95,7 +91,7 @@ void DesktopScriptHost::RunAndWait(const QString& program, const QStringList& ar
     process.start(program, arguments);
     if (!process.waitForStarted())
         return;
-    while (!process.waitForFinished(int(kEventIntervalMs)))
+    while (!process.waitForFinished(kEventIntervalMs))
         QCoreApplication::processEvents();
 }
 
