@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace kiv {
@@ -28,11 +29,14 @@ void Call(const Seam& seam, const Args&... args)
         seam(args...);
 }
 
-// A program file the script can start, as against a document or address to open.
+// A program the script can start (a program file, or the name of one on the search path), as
+// against a document or address to open.
 bool IsProgram(const QString& program, const QString& folder)
 {
     const QFileInfo file(QDir(folder).absoluteFilePath(program));
-    return file.isFile() && file.isExecutable();
+    if (file.exists())
+        return file.isFile() && file.isExecutable();
+    return !program.contains(u'/') && !QStandardPaths::findExecutable(program).isEmpty();
 }
 
 }  // namespace
