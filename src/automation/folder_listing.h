@@ -5,12 +5,11 @@
 
 namespace kiv {
 
-// The entry attributes scripts select by, as numbers that add up.
+// The entry attributes scripts select by, as numbers that add up. 4 (system) and 8 (volume
+// label) have no counterpart here and are never set.
 enum EntryAttribute : int {
     kReadOnly = 1,  // its owner may not write it
     kHidden = 2,    // the name starts with "."
-    kSystem = 4,    // never set here
-    kVolume = 8,    // never set here
     kFolder = 16,
     kArchive = 32,  // every regular file
 };

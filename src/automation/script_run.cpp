@@ -157,6 +157,8 @@ const QString& ScriptRun::VarValue(const QString& name) const
 
 void ScriptRun::DirectSet(const QString& name, const QString& value) { values_[CreateVar(name)] = value; }
 
+QString& ScriptRun::ValueRef(const QString& name) { return values_[CreateVar(name)]; }
+
 void ScriptRun::ClearVariables()
 {
     names_.clear();

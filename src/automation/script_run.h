@@ -85,6 +85,9 @@ public:
     // The value of an existing variable; a syntax error when there is none.
     const QString& VarValue(const QString& name) const;
     void DirectSet(const QString& name, const QString& value);
+    // The value of a variable to change in place, created empty when new. Valid until the
+    // next variable is created.
+    QString& ValueRef(const QString& name);
     void ClearVariables();
     int VariableCount() const { return int(names_.size()); }
     const QString& VariableName(int index) const { return names_[index]; }

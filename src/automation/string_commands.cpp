@@ -61,10 +61,12 @@ void AddStrings(ScriptRun& run, const ScriptParams& params)
     if (params.size() < 2)
         ScriptSyntax(QStringLiteral("AddStrings needs at least 2 parameters"));
     CheckKind(params, 0, VarKind::String, QStringLiteral("AddStrings"));
-    QString text = TargetValue(run, params[0]);
+    run.CreateVar(params[0]);
+    QString added;
     for (qsizetype i = 1; i < params.size(); ++i)
-        text += run.GetValue(params[i]);
-    run.DirectSet(params[0], text);
+        added += run.GetValue(params[i]);
+    // In place, so that a loop that builds a long text grows it rather than copying it.
+    run.ValueRef(params[0]) += added;
 }
 
 void SubStrings(ScriptRun& run, const ScriptParams& params)
@@ -156,9 +158,9 @@ void UnquoteBody(ScriptRun& run, const ScriptParams& params)
 void AppendBody(ScriptRun& run, const ScriptParams& params)
 {
     CheckTarget(params, 2, VarKind::String, QStringLiteral("AppendBody"));
-    const QString text = TargetValue(run, params[0]);
+    run.CreateVar(params[0]);
     const QString added = run.GetValue(params[1]);
-    run.DirectSet(params[0], text + (added.isEmpty() ? QStringLiteral("\r\n") : LineNormalised(added)));
+    run.ValueRef(params[0]) += added.isEmpty() ? QStringLiteral("\r\n") : LineNormalised(added);
 }
 
 constexpr std::array kCommands{

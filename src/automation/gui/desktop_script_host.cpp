@@ -12,15 +12,15 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace kiv {
 
 namespace {
 
-// Window events wait at most this long while a script runs; checking more often would cost
-// the run more than it gives the user.
-constexpr qint64 kEventIntervalMs = 15;
+// How often window events run while a started program is waited for.
+constexpr int kEventIntervalMs = 15;
 
 template <typename Seam, typename... Args>
 void Call(const Seam& seam, const Args&... args)
@@ -29,11 +29,14 @@ void Call(const Seam& seam, const Args&... args)
         seam(args...);
 }
 
-// A program file the script can start, as against a document or address to open.
+// A program the script can start (a program file, or the name of one on the search path), as
+// against a document or address to open.
 bool IsProgram(const QString& program, const QString& folder)
 {
     const QFileInfo file(QDir(folder).absoluteFilePath(program));
-    return file.isFile() && file.isExecutable();
+    if (file.exists())
+        return file.isFile() && file.isExecutable();
+    return !program.contains(u'/') && !QStandardPaths::findExecutable(program).isEmpty();
 }
 
 }  // namespace
@@ -42,15 +45,12 @@ DesktopScriptHost::DesktopScriptHost(QWidget* window, QString soundFolder)
     : window_(window), soundFolder_(std::move(soundFolder))
 {
     playSoundFile = [](const QString& file) { SoundPlayer().Play(file); };
-    sinceEvents_.start();
 }
 
+// The engine calls this at its own pace, so every call lets the waiting events run.
 bool DesktopScriptHost::ProcessEvents()
 {
-    if (sinceEvents_.elapsed() >= kEventIntervalMs) {
-        QCoreApplication::processEvents();
-        sinceEvents_.restart();
-    }
+    QCoreApplication::processEvents();
     const bool escape = escape_.TakePressed();
     return escape || std::exchange(cancelled_, false);
 }
@@ -95,7 +95,7 @@ void DesktopScriptHost::RunAndWait(const QString& program, const QStringList& ar
     process.start(program, arguments);
     if (!process.waitForStarted())
         return;
-    while (!process.waitForFinished(int(kEventIntervalMs)))
+    while (!process.waitForFinished(kEventIntervalMs))
         QCoreApplication::processEvents();
 }
 

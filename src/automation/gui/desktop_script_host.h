@@ -3,7 +3,6 @@
 #include "automation/gui/escape_watch.h"
 #include "automation/script_host.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -58,7 +57,6 @@ private:
     QPointer<QWidget> window_;
     QString soundFolder_;
     EscapeWatch escape_;
-    QElapsedTimer sinceEvents_;
     bool cancelled_ = false;
 };
 
