@@ -18,27 +18,10 @@ QString FlagText(bool flag)
     return flag ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-// Trimming removes characters of code 0 to 32; only A to Z are folded.
-QString TrimmedLower(const QString& line)
-{
-    qsizetype start = 0;
-    qsizetype end = line.size();
-    while (start < end && line.at(start).unicode() <= 32)
-        ++start;
-    while (end > start && line.at(end - 1).unicode() <= 32)
-        --end;
-    QString text = line.mid(start, end - start);
-    for (QChar& c : text) {
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + ('a' - 'A'));
-    }
-    return text;
-}
-
 std::optional<qsizetype> FindSection(const QStringList& lines, const QString& name)
 {
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (TrimmedLower(lines.at(i)) == name)
+        if (TrimmedFolded(lines.at(i)) == name)
             return i;
     }
     return std::nullopt;
@@ -54,10 +37,10 @@ std::vector<TFilter> ReadSection(const QStringList& lines, std::optional<qsizety
         return filters;
     used[*start] = true;
     for (qsizetype i = *start + 1; i < lines.size(); ++i) {
-        if (TrimmedLower(lines.at(i)) == endName)
+        if (TrimmedFolded(lines.at(i)) == endName)
             break;
         used[i] = true;
-        if (TrimmedLower(lines.at(i)).isEmpty())
+        if (TrimmedFolded(lines.at(i)).isEmpty())
             continue;
         TFilter filter;
         StrToFilter(lines.at(i), filter);
@@ -73,7 +56,7 @@ QStringList LeadingLines(const QStringList& lines, qsizetype firstSection)
     for (qsizetype i = 0; i < firstSection; ++i) {
         if (i == 0 && lines.at(i).startsWith(kCommentStart))
             continue;
-        if (leading.isEmpty() && TrimmedLower(lines.at(i)).isEmpty())
+        if (leading.isEmpty() && TrimmedFolded(lines.at(i)).isEmpty())
             continue;
         leading.append(lines.at(i));
     }
@@ -100,6 +83,31 @@ void AppendSection(QStringList& lines, const QString& title, const std::vector<T
 }
 
 }  // namespace
+
+QString FoldAsciiCase(QString text)
+{
+    for (QChar& c : text) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + ('a' - 'A'));
+    }
+    return text;
+}
+
+QString TrimmedText(const QString& text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text.at(start).unicode() <= 32)
+        ++start;
+    while (end > start && text.at(end - 1).unicode() <= 32)
+        --end;
+    return text.mid(start, end - start);
+}
+
+QString TrimmedFolded(const QString& text)
+{
+    return FoldAsciiCase(TrimmedText(text));
+}
 
 QString FilterToStr(const TFilter& filter)
 {

@@ -21,6 +21,12 @@ struct TFilter {
     bool operator==(const TFilter&) const = default;
 };
 
+// Assistant words are compared after trimming characters of code 0 to 32 and folding the
+// letters A to Z only.
+QString FoldAsciiCase(QString text);
+QString TrimmedText(const QString& text);
+QString TrimmedFolded(const QString& text);
+
 // The line of one assistant in filters.ini: SearchText, Header, Action, Target, NotFound,
 // CaseSensitive, Account as comma text ("1"/"0" for the flags).
 QString FilterToStr(const TFilter& filter);
