@@ -3,6 +3,7 @@
 #include "common/comma_text.h"
 #include "common/text_file.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace kiv {
@@ -17,27 +18,10 @@ QString FlagText(bool flag)
     return flag ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-// Trimming removes characters of code 0 to 32; only A to Z are folded.
-QString TrimmedLower(const QString& line)
-{
-    qsizetype start = 0;
-    qsizetype end = line.size();
-    while (start < end && line.at(start).unicode() <= 32)
-        ++start;
-    while (end > start && line.at(end - 1).unicode() <= 32)
-        --end;
-    QString text = line.mid(start, end - start);
-    for (QChar& c : text) {
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + ('a' - 'A'));
-    }
-    return text;
-}
-
 std::optional<qsizetype> FindSection(const QStringList& lines, const QString& name)
 {
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (TrimmedLower(lines.at(i)) == name)
+        if (TrimmedFolded(lines.at(i)) == name)
             return i;
     }
     return std::nullopt;
@@ -53,10 +37,10 @@ std::vector<TFilter> ReadSection(const QStringList& lines, std::optional<qsizety
         return filters;
     used[*start] = true;
     for (qsizetype i = *start + 1; i < lines.size(); ++i) {
-        if (TrimmedLower(lines.at(i)) == endName)
+        if (TrimmedFolded(lines.at(i)) == endName)
             break;
         used[i] = true;
-        if (TrimmedLower(lines.at(i)).isEmpty())
+        if (TrimmedFolded(lines.at(i)).isEmpty())
             continue;
         TFilter filter;
         StrToFilter(lines.at(i), filter);
@@ -65,19 +49,30 @@ std::vector<TFilter> ReadSection(const QStringList& lines, std::optional<qsizety
     return filters;
 }
 
-// The lines no section took, without the generated comment and the empty lines before the
-// first kept line.
-QStringList OtherLines(const QStringList& lines, const std::vector<bool>& used)
+// The lines above the first section, without the generated comment and leading empty lines.
+QStringList LeadingLines(const QStringList& lines, qsizetype firstSection)
 {
-    QStringList other;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (used[i] || (i == 0 && lines.at(i).startsWith(kCommentStart)))
+    QStringList leading;
+    for (qsizetype i = 0; i < firstSection; ++i) {
+        if (i == 0 && lines.at(i).startsWith(kCommentStart))
             continue;
-        if (other.isEmpty() && TrimmedLower(lines.at(i)).isEmpty())
+        if (leading.isEmpty() && TrimmedFolded(lines.at(i)).isEmpty())
             continue;
-        other.append(lines.at(i));
+        leading.append(lines.at(i));
     }
-    return other;
+    return leading;
+}
+
+// The lines below the sections: all from the first line after the first section that no
+// section took. Each section runs to the end or to such a line, so nothing lies beyond.
+QStringList TrailingLines(const QStringList& lines, qsizetype firstSection,
+                          const std::vector<bool>& used)
+{
+    for (qsizetype i = firstSection; i < lines.size(); ++i) {
+        if (!used[i])
+            return lines.mid(i);
+    }
+    return {};
 }
 
 void AppendSection(QStringList& lines, const QString& title, const std::vector<TFilter>& filters)
@@ -89,6 +84,31 @@ void AppendSection(QStringList& lines, const QString& title, const std::vector<T
 
 }  // namespace
 
+QString FoldAsciiCase(QString text)
+{
+    for (QChar& c : text) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + ('a' - 'A'));
+    }
+    return text;
+}
+
+QString TrimmedText(const QString& text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text.at(start).unicode() <= 32)
+        ++start;
+    while (end > start && text.at(end - 1).unicode() <= 32)
+        --end;
+    return text.mid(start, end - start);
+}
+
+QString TrimmedFolded(const QString& text)
+{
+    return FoldAsciiCase(TrimmedText(text));
+}
+
 QString FilterToStr(const TFilter& filter)
 {
     return ToCommaText({filter.SearchText, filter.Header, filter.Action, filter.Target,
@@ -98,36 +118,41 @@ QString FilterToStr(const TFilter& filter)
 void StrToFilter(const QString& line, TFilter& filter)
 {
     const QStringList values = FromCommaText(line);
-    const auto value = [&values](qsizetype index) { return values.value(index); };
-    filter.SearchText = value(0);
-    filter.Header = value(1);
-    filter.Action = value(2);
-    filter.Target = value(3);
-    filter.NotFound = value(4) == QLatin1String("1");
-    filter.CaseSensitive = value(5) == QLatin1String("1");
-    filter.Account = value(6);
+    filter.SearchText = values.value(0);
+    filter.Header = values.value(1);
+    filter.Action = values.value(2);
+    filter.Target = values.value(3);
+    filter.NotFound = values.value(4) == QLatin1String("1");
+    filter.CaseSensitive = values.value(5) == QLatin1String("1");
+    filter.Account = values.value(6);
 }
 
 FiltersFile ParseFilters(const QStringList& lines)
 {
     std::vector<bool> used(lines.size(), false);
+    const std::optional<qsizetype> in = FindSection(lines, kIncoming);
+    const std::optional<qsizetype> out = FindSection(lines, kOutgoing);
     FiltersFile file;
-    file.incoming = ReadSection(lines, FindSection(lines, kIncoming), kOutgoing, used);
-    file.outgoing = ReadSection(lines, FindSection(lines, kOutgoing), kIncoming, used);
-    file.otherLines = OtherLines(lines, used);
+    file.incoming = ReadSection(lines, in, kOutgoing, used);
+    file.outgoing = ReadSection(lines, out, kIncoming, used);
+    file.outgoingFirst = out && (!in || *out < *in);
+    const qsizetype firstSection = std::min(in.value_or(lines.size()), out.value_or(lines.size()));
+    file.leadingLines = LeadingLines(lines, firstSection);
+    file.trailingLines = TrailingLines(lines, firstSection, used);
     return file;
 }
 
 QStringList FormatFilters(const FiltersFile& file, const QString& mailerName)
 {
     QStringList lines{kCommentStart + mailerName + QLatin1Char('}'), QString()};
-    AppendSection(lines, QStringLiteral("[Incoming]"), file.incoming);
+    lines.append(file.leadingLines);
+    const QString inTitle = QStringLiteral("[Incoming]");
+    const QString outTitle = QStringLiteral("[Outgoing]");
+    const bool outFirst = file.outgoingFirst;
+    AppendSection(lines, outFirst ? outTitle : inTitle, outFirst ? file.outgoing : file.incoming);
     lines.append(QString());
-    AppendSection(lines, QStringLiteral("[Outgoing]"), file.outgoing);
-    if (!file.otherLines.isEmpty()) {
-        lines.append(QString());
-        lines.append(file.otherLines);
-    }
+    AppendSection(lines, outFirst ? inTitle : outTitle, outFirst ? file.incoming : file.outgoing);
+    lines.append(file.trailingLines);
     return lines;
 }
 
