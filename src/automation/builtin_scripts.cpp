@@ -44,7 +44,9 @@ RefreshMailboxes
 { Use: select a message and run this script on it, from the Scripts page or a button. }
 set $file ~msg.tmp
 SaveMessage %message $file
-Execute $file
+set $path $mailpath
+AddStrings $path $file
+Execute $path
 Wait 3
 DeleteFile $file
 {### Filter Message
@@ -118,6 +120,7 @@ DeleteMessage %message
 { The answers wait in Out. Automated mail, list mail and mail from your own addresses }
 { get no answer, and each sender gets at most one answer in the number of days set below; }
 { the senders answered are kept with the date in vacation-answered.txt in the mail folder. }
+{ Its answers say they are automatic, so that other responders do not answer them. }
 External $userfile1 "Create message template" vacation.txt
 External $userdata1 "Answer the same sender again after: (days)" 7
 set $template $userfile1
@@ -176,6 +179,7 @@ Trim $subject
 set $resubject "Re: "
 AddStrings $resubject $subject
 SetHeader %reply Subject $resubject
+SetHeader %reply Auto-Submitted auto-replied
 OpenBody $body $template
 AppendBody $body " "
 ReadBody $quoted %message

@@ -97,6 +97,16 @@ TEST_F(BuiltInScriptsTest, JunkScriptsMoveListedMessagesToTrash)
     }
 }
 
+// The raw message is opened with the desktop's own program for the file, then removed.
+TEST_F(BuiltInScriptsTest, RawMessageOpensInTheDefaultEditor)
+{
+    Run(u"Display Raw Message"_qs, "From: a@example.com\r\nSubject: raw\r\n\r\nbody\r\n");
+    const QStringList opened = host.calls.filter(u"Open: "_qs);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].startsWith(u"Open: "_qs + folders.environment.mailFolder + u"~msg.tmp|"_qs)) << opened[0].toStdString();
+    EXPECT_FALSE(QFile::exists(folders.environment.mailFolder + u"~msg.tmp"_qs));
+}
+
 class VacationTest : public BuiltInScriptsTest {
 protected:
     VacationTest()
@@ -143,6 +153,7 @@ TEST_F(VacationTest, AnswerQuotesTheMessageAfterTheTemplate)
     const QByteArray out = ReadMail(u"out.mbx"_qs);
     EXPECT_TRUE(out.contains("\r\nTo:        <ann@example.com>\r\n")) << out.constData();
     EXPECT_TRUE(out.contains("\r\nSubject: Re: Hello\r\n")) << out.constData();
+    EXPECT_TRUE(out.contains("\r\nAuto-Submitted: auto-replied\r\n")) << out.constData();
     EXPECT_TRUE(out.contains("\r\n\r\nI am away.\r\n \r\n>See you.\r\n")) << out.constData();
 }
 
