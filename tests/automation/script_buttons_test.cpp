@@ -1,6 +1,7 @@
 #include "automation/script_buttons.h"
 #include "automation/script_lists.h"
 #include "automation/script_names.h"
+#include "automation/scripts_window_place.h"
 #include "common/ini_file.h"
 #include "script_test_support.h"
 
@@ -105,6 +106,22 @@ TEST(ScriptNamesTest, NamesAreTheScriptFilesWithoutExtension)
     EXPECT_EQ(names, (QStringList{QStringLiteral("one"), QStringLiteral("two words")}));
     EXPECT_EQ(ExistingScripts(folders.environment.scriptFolder, {QStringLiteral("two words"), QStringLiteral("gone"), QStringLiteral("one")}),
               (QStringList{QStringLiteral("two words"), QStringLiteral("one")}));
+}
+
+}  // namespace
+}  // namespace kiv::test
+
+namespace kiv::test {
+namespace {
+
+TEST(ScriptsWindowPlaceTest, MissingKeysCentreTheDefaultSize)
+{
+    IniFile settings;
+    EXPECT_EQ(ReadScriptsWindowPlace(settings, QSize(1025, 769)), QRect(242, 184, 540, 400));
+    settings.WriteInteger(QStringLiteral("Scripts"), QStringLiteral("Width"), 301);
+    EXPECT_EQ(ReadScriptsWindowPlace(settings, QSize(1000, 800)), QRect(350, 200, 301, 400));
+    WriteScriptsWindowPlace(settings, QRect(-5, 7, 640, 480));
+    EXPECT_EQ(ReadScriptsWindowPlace(settings, QSize(1000, 800)), QRect(-5, 7, 640, 480));
 }
 
 }  // namespace
