@@ -43,7 +43,11 @@ RefreshMailboxes
 { Shows a message exactly as it is stored, all headers included, in your text editor. }
 { Use: select a message and run this script on it, from the Scripts page or a button. }
 set $file ~msg.tmp
-SaveMessage %message $file
+ReadAllHeaders $raw %message
+AppendBody $raw ""
+ReadRawBody $body %message
+AddStrings $raw $body
+SaveBody $raw $file
 set $path $mailpath
 AddStrings $path $file
 Execute $path

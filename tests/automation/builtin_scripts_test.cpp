@@ -100,11 +100,18 @@ TEST_F(BuiltInScriptsTest, JunkScriptsMoveListedMessagesToTrash)
 // The raw message is opened with the desktop's own program for the file, then removed.
 TEST_F(BuiltInScriptsTest, RawMessageOpensInTheDefaultEditor)
 {
-    Run(u"Display Raw Message"_qs, "From: a@example.com\r\nSubject: raw\r\n\r\nbody\r\n");
+    QByteArray shown;
+    host.duringEvents = [&] {
+        if (shown.isEmpty())
+            shown = ReadMail(u"~msg.tmp"_qs);
+    };
+    Run(u"Display Raw Message"_qs, "From: a@example.com\r\nSubject: raw\r\nX-Mine: kept\r\n\r\nbody\r\n");
+    EXPECT_TRUE(shown.contains("\r\nX-Mine: kept\r\n")) << shown.constData();
+    EXPECT_TRUE(shown.endsWith("\r\n\r\nbody\r\n")) << shown.constData();
     const QStringList opened = host.calls.filter(u"Open: "_qs);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened[0].startsWith(u"Open: "_qs + folders.environment.mailFolder + u"~msg.tmp|"_qs)) << opened[0].toStdString();
-    EXPECT_FALSE(QFile::exists(folders.environment.mailFolder + u"~msg.tmp"_qs));
+    EXPECT_EQ(QDir(folders.environment.mailFolder).entryList({u"~msg*"_qs}), QStringList());
 }
 
 class VacationTest : public BuiltInScriptsTest {
