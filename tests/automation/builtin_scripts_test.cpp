@@ -97,6 +97,39 @@ TEST_F(BuiltInScriptsTest, JunkScriptsMoveListedMessagesToTrash)
     }
 }
 
+// The filing scripts with their default settings.
+TEST_F(BuiltInScriptsTest, FilingScriptsFileMatchingMessages)
+{
+    const struct {
+        const char* script;
+        const char* raw;
+        const char* mailbox;
+        bool filed;
+        bool deleted;
+    } cases[] = {
+        {"Filter Message", "From: Weekly <NewsLetter@example.com>\r\nSubject: s\r\n\r\nbuy\r\n", "Newsletters.mbx", true, false},
+        {"Filter Message", "From: friend@example.com\r\nSubject: newsletter\r\n\r\nbuy\r\n", "Newsletters.mbx", false, false},
+        {"Archive Old Mail", "From: a@example.com\r\nDate: Mon, 1 Jan 2001 10:00:00 +0000\r\n\r\nbuy\r\n", "Archives.mbx", true, true},
+        {"Archive Old Mail", "From: a@example.com\r\nDate: never\r\n\r\nbuy\r\n", "Archives.mbx", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.raw);
+        QDir(folders.environment.mailFolder).removeRecursively();
+        QDir().mkpath(folders.environment.mailFolder);
+        const TmsMessage message = Run(QString::fromUtf8(c.script), c.raw);
+        EXPECT_EQ(ReadMail(QString::fromUtf8(c.mailbox)).contains("\r\nbuy\r\n"), c.filed);
+        EXPECT_EQ(StatusLetters(message).contains(u'D'), c.deleted);
+    }
+}
+
+TEST_F(BuiltInScriptsTest, CreateMailboxMakesTheNamedMailbox)
+{
+    host.inputReplies.push_back(u"  Projects "_qs);
+    Run(u"Create Mailbox"_qs, "");
+    EXPECT_EQ(ReadMail(u"Projects.mbx"_qs), QByteArray(" \r\n"));
+    EXPECT_TRUE(host.calls.contains(u"RefreshMailboxes"_qs));
+}
+
 // The raw message is opened with the desktop's own program for the file, then removed.
 TEST_F(BuiltInScriptsTest, RawMessageOpensInTheDefaultEditor)
 {
