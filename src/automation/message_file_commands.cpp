@@ -1,6 +1,7 @@
 #include "automation/message_command_parts.h"
 #include "automation/script_mailbox.h"
 #include "automation/selected_messages.h"
+#include "automation/value_command_groups.h"
 #include "store/bcc_headers.h"
 #include "store/mailbox_text.h"
 
@@ -10,13 +11,6 @@
 
 namespace kiv {
 namespace {
-
-QString Quoted(const QString& path) { return u'"' + path + u'"'; }
-
-void FileNotFound(ScriptRun& run, const QString& path)
-{
-    run.SetError(1025, QStringLiteral("File not found: ") + Quoted(path));
-}
 
 // A message file is read as one message, whatever it holds.
 void OpenMessage(ScriptRun& run, const ScriptParams& params)
@@ -44,7 +38,7 @@ void SaveMessage(ScriptRun& run, const ScriptParams& params)
     TmsMessage& message = run.CreateMsg(params[0]);
     const QString path = MailboxFilePath(run, run.GetValue(params[1]));
     if (!StoreScriptMessage(run, message, path))
-        run.SetError(1010, QStringLiteral("Could not save to file: ") + Quoted(path));
+        run.SetError(1010, QStringLiteral("Could not save to file: ") + QuotedPath(path));
 }
 
 void AttachFile(ScriptRun& run, const ScriptParams& params)
