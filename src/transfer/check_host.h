@@ -24,6 +24,7 @@ struct ProcessOutcome {
     bool storeFailed = false;
     bool risky = false;         // an attachment file has a risky extension
     bool converted = false;     // attachments became files
+    bool waitForScript = false; // a script was running: nothing was done, ask again later
 };
 
 // Everything a check worker needs from the rest of the program. The program's host runs
@@ -47,7 +48,7 @@ public:
     virtual bool UpdateProgress(const QString& caption, int percent, const QString& status) = 0;
 
     // Conversion, assistants, incoming scripts and storage of one downloaded message, with
-    // the new-mail flags.
+    // the new-mail flags; or, while a script runs, nothing but `waitForScript`.
     virtual ProcessOutcome ProcessMessage(TmsMessage& message, const Account& account) = 0;
 
     // The end of the run: its log, and whether it met errors or risky attachments.

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QSet>
+#include <QThread>
 #include <cmath>
 
 #include "mime/header_routines.h"
@@ -18,6 +19,7 @@ namespace kiv {
 namespace {
 
 constexpr int kSleepTime = 10;
+constexpr unsigned long kScriptWaitMs = 50;  // between two tries while a script runs
 constexpr qint64 kKilobyte = 1024;
 constexpr double kSecondsPerDay = 86400.0;
 
@@ -404,7 +406,12 @@ void CheckRun::Store(int number, TmsMessage& message, const LosRecord& record, b
             message.Body.append(line);
         }
     }
-    const ProcessOutcome outcome = host_.ProcessMessage(message, account_);
+    std::optional<ProcessOutcome> processed = ProcessWhenFree(message);
+    if (!processed) {
+        decision.remove = false;  // stopped while waiting: the message stays on the server
+        return;
+    }
+    const ProcessOutcome& outcome = *processed;
     risky_ = risky_ || outcome.risky;
     static const QString kSteps[] = {QStringLiteral("processing"), QStringLiteral("filtering"),
                                      QStringLiteral("running script on")};
@@ -425,6 +432,26 @@ void CheckRun::Store(int number, TmsMessage& message, const LosRecord& record, b
         los_.append(LosRecordLine(record));
         haveRecords_ = true;
     }
+}
+
+// Hands the message over, again and again while a script is running on the UI thread;
+// nothing when the run was stopped meanwhile.
+std::optional<ProcessOutcome> CheckRun::ProcessWhenFree(TmsMessage& message) {
+    ProcessOutcome outcome = host_.ProcessMessage(message, account_);
+    if (!outcome.waitForScript) {
+        return outcome;
+    }
+    const QString status = status_;
+    status_ = QStringLiteral("Waiting for a script to end...");
+    while (outcome.waitForScript && Progress()) {
+        QThread::msleep(kScriptWaitMs);
+        outcome = host_.ProcessMessage(message, account_);
+    }
+    status_ = status;
+    if (outcome.waitForScript) {
+        return std::nullopt;
+    }
+    return outcome;
 }
 
 // A stored message counts as saved once it is on the device, so the server keeps it until

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "common/date_time_text.h"
 #include "common/file_writes.h"
@@ -55,6 +56,7 @@ private:
     bool Retrieve(int number, QIODevice& target, Decision& decision);
     bool Decode(int number, TmsTempFileStream& raw, TmsMessage& message, Decision& decision);
     void Store(int number, TmsMessage& message, const LosRecord& record, bool partial, Decision& decision);
+    std::optional<ProcessOutcome> ProcessWhenFree(TmsMessage& message);
     bool Flushed(const ProcessOutcome& outcome);
     void Delete(int number, const QString& id);
     void LogOff();

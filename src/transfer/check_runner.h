@@ -26,6 +26,7 @@ public:
     void SetPasswordPrompt(CheckUiContext::PasswordPrompt prompt) { context_.prompt = std::move(prompt); }
     void SetFilter(CheckUiContext::FilterSeam filter) { context_.filter = std::move(filter); }
     void SetScripts(CheckUiContext::ScriptSeam scripts) { context_.scripts = std::move(scripts); }
+    void SetScriptRunning(CheckUiContext::ScriptRunningSeam running) { context_.scriptRunning = std::move(running); }
 
     // The task list's starter: a worker for the account, bound to its row, that connects
     // after `delaySeconds`. Stopping the row stops the worker; the row is finished when the

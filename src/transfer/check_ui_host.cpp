@@ -61,9 +61,15 @@ bool CheckUiHost::UpdateProgress(const QString& caption, int percent, const QStr
 }
 
 // Conversion, assistants, scripts and storage, in that order. A step that fails is
-// reported and the next one still runs, so the message is kept all the same.
+// reported and the next one still runs, so the message is kept all the same. A script that
+// is running (one the user started, which let this call in) has the engine: the message
+// waits, untouched, and the worker asks again.
 ProcessOutcome CheckUiHost::ProcessMessage(TmsMessage& message, const Account& account) {
     ProcessOutcome outcome;
+    if (context_.scriptRunning && context_.scriptRunning()) {
+        outcome.waitForScript = true;
+        return outcome;
+    }
     Convert(message, account, outcome);
     const bool goOn = Filter(message, account, outcome);
     outcome.deletedByAssistant = MarkedDeleted(message);

@@ -30,6 +30,8 @@ struct CheckUiContext {
     // The incoming assistants: false stops the processing of the message.
     using FilterSeam = std::function<bool(TmsMessage& message, bool incoming, const QString& account)>;
     using ScriptSeam = std::function<void(const QString& script, TmsMessage& message, bool incoming)>;
+    // True while a script runs: the message must wait for it.
+    using ScriptRunningSeam = std::function<bool()>;
 
     MailStore& store;
     TaskRows& rows;
@@ -39,6 +41,7 @@ struct CheckUiContext {
     PasswordPrompt prompt;
     FilterSeam filter;
     ScriptSeam scripts;
+    ScriptRunningSeam scriptRunning;
 };
 
 // The UI-thread answers to one account's check, bound to its task row.

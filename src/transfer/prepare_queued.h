@@ -15,6 +15,10 @@ struct OutgoingHooks {
     std::function<bool(TmsMessage& message, const QString& account)> filterMessage;
     // The scripts of the outgoing script list, in order.
     std::function<void(TmsMessage& message)> runOnMessage;
+    // True while a script runs: the next message waits until it has ended.
+    std::function<bool()> scriptRunning;
+
+    bool ScriptRunning() const { return scriptRunning && scriptRunning(); }
 };
 
 // Which files named by a queued message's attachment lines may go out with it: those the

@@ -65,6 +65,7 @@ private:
     };
 
     std::optional<OutgoingItem> Next() override;
+    bool ScriptRunning() override { return hooks_.ScriptRunning(); }
     bool Progress(int id, int percent, qint64 bytes) override;
     void Report(const DialogueEvent& event) override;
     void LoginFailed(const QString& error, bool canceled);

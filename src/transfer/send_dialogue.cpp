@@ -4,11 +4,29 @@
 #include "net/errors.h"
 #include "net/smtp_message.h"
 
+#include <QThread>
+
 namespace kiv {
+namespace {
+
+constexpr unsigned long kScriptWaitMs = 50;  // between two tries while a script runs
+
+}  // namespace
 
 std::optional<OutgoingItem> UiThreadSendHost::Next()
 {
-    return CallOnThreadOf(context_, [this] { return inner_.Next(); });
+    // The check and the taking happen in one call, so that no script can start in between.
+    using Answer = std::optional<std::optional<OutgoingItem>>;  // nothing: a script runs
+    for (;;) {
+        Answer answer = CallOnThreadOf(context_, [this]() -> Answer {
+            if (inner_.ScriptRunning())
+                return std::nullopt;
+            return inner_.Next();
+        });
+        if (answer)
+            return std::move(*answer);
+        QThread::msleep(kScriptWaitMs);
+    }
 }
 
 bool UiThreadSendHost::Progress(int id, int percent, qint64 bytes)

@@ -44,13 +44,16 @@ public:
 
     // The next message to send, or nothing when the run is over (also after a stop).
     virtual std::optional<OutgoingItem> Next() = 0;
+    // True while a script runs on the UI thread: Next would meet it, so the message waits.
+    virtual bool ScriptRunning() { return false; }
     // Progress of the message's data; false when the run's task was stopped.
     virtual bool Progress(int id, int percent, qint64 bytes) = 0;
     virtual void Report(const DialogueEvent& event) = 0;
 };
 
 // Sends every call of the dialogue to the UI thread that owns `context` (see CallOnThreadOf):
-// a blocking queued call from a worker, a direct call on the UI thread itself.
+// a blocking queued call from a worker, a direct call on the UI thread itself. While a script
+// runs there, Next waits on the worker and asks again until the script has ended.
 class UiThreadSendHost : public SendHost {
 public:
     UiThreadSendHost(QObject* context, SendHost& inner) : context_(context), inner_(inner) {}

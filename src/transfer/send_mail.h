@@ -51,6 +51,7 @@ Q_SIGNALS:
 
 private:
     std::optional<OutgoingItem> Next() override;
+    bool ScriptRunning() override { return services_.hooks.ScriptRunning(); }
     bool Progress(int id, int percent, qint64 bytes) override;
     void Report(const DialogueEvent& event) override;
 

@@ -1,10 +1,13 @@
 #include "automation/assistant_run.h"
+#include "automation/program_assistants.h"
 #include "mime/header_routines.h"
 #include "mime/message.h"
 #include "test_support.h"
 #include "transfer/prepare_queued.h"
 
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -181,6 +184,28 @@ TEST(FilterMessageTest, RunKeepsItsOwnRules)
     TmsMessage message = Sample();
     EXPECT_TRUE(run.FilterMessage(message, QString()));
     EXPECT_EQ(actions.stored, QStringList{u"C"_qs});
+}
+
+// The program's lists change while a message is filtered: that message keeps the rules it
+// started with, the next one gets the new list.
+TEST(ProgramAssistantsTest, ChangeCountsFromTheNextMessage)
+{
+    QTemporaryDir dir;
+    FakeActions actions;
+    ProgramAssistants assistants(dir.filePath(u"filters.ini"_qs), u"KivMail"_qs, actions);
+    assistants.lists().Add(true, Store("script", u"edit"_qs));
+    assistants.lists().Add(true, Store("copy", u"C"_qs));
+    actions.script = [&assistants](TmsMessage&) { assistants.lists().Remove(true, 1); };
+
+    TmsMessage first = Sample();
+    EXPECT_TRUE(assistants.FilterMessage(first, true, QString()));
+    EXPECT_EQ(actions.stored, QStringList{u"C"_qs});
+
+    actions.stored.clear();
+    TmsMessage second = Sample();
+    EXPECT_TRUE(assistants.FilterMessage(second, true, QString()));
+    EXPECT_TRUE(actions.stored.isEmpty());
+    EXPECT_EQ(actions.scripts.size(), 2);
 }
 
 }  // namespace

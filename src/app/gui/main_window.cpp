@@ -471,6 +471,18 @@ bool TFrmMain::SendQueued(bool automatic)
     return sendQueued_ && sendQueued_(automatic);
 }
 
+void TFrmMain::LoadFilters()
+{
+    if (automation_.loadFilters)
+        automation_.loadFilters();
+}
+
+void TFrmMain::InitUserButtons()
+{
+    if (automation_.initUserButtons)
+        automation_.initUserButtons();
+}
+
 void TFrmMain::RunScriptFile(const QString& path)
 {
     if (runScript_)

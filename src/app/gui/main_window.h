@@ -43,6 +43,11 @@ public:
         std::function<bool()> closeAll;
         std::function<void()> initTemplates;
     };
+    // What start-up asks of the automation: read the assistant lists, show the user buttons.
+    struct AutomationCalls {
+        std::function<void()> loadFilters;
+        std::function<void()> initUserButtons;
+    };
 
     // Plays a sound file without waiting; false when it could not.
     using SoundPlay = std::function<bool(const QString& file)>;
@@ -70,6 +75,7 @@ public:
     void SetSelectedRows(std::function<QList<int>()> selectedRows);
     QList<int> SelectedRows() const;
     void SetMessageWindows(MessageWindowCalls calls) { messageWindows_ = std::move(calls); }
+    void SetAutomationCalls(AutomationCalls calls) { automation_ = std::move(calls); }
     // What starts the runs of the command line's "/c" and "/s": true when one was started.
     void SetRunStarters(std::function<bool()> startCheck, std::function<bool(bool automatic)> sendQueued);
     // What runs the script of the command line's "/r" on a new empty message.
@@ -82,6 +88,8 @@ public:
     void SetBusy(bool busy) override;
     void ApplySettings(const Settings& settings, const IniFile& ini) override;
     std::optional<QString> AskPrivacyPassword() override;
+    void LoadFilters() override;
+    void InitUserButtons() override;
     void RunWizard() override;
     void InitTemplates() override;
     void InitMailboxes() override;
@@ -201,6 +209,7 @@ private:
     std::function<void()> showLogPage_;
     std::function<QList<int>()> selectedRows_;
     MessageWindowCalls messageWindows_;
+    AutomationCalls automation_;
     std::function<bool()> startCheck_;
     std::function<bool(bool)> sendQueued_;
     std::function<void(const QString&)> runScript_;

@@ -146,10 +146,16 @@ void ProgramParts::CreateScripts()
 {
     auto host = std::make_unique<DesktopScriptHost>(&window_, startUp_.paths().temp);
     host->showStatus = [this](const QString& text) { window_.SetStatusText(text); };
-    scripts_ = new ProgramScripts(window_, startUp_, std::move(host));
+    scripts_ = new ProgramScripts(window_, startUp_, std::move(host),
+                                  [this](const QString& line) { runs_->log().AppendRunLog({line}); });
+    window_.SetAutomationCalls({[this] { scripts_->assistants().lists().Load(); }, {}});
+    checks_->SetFilter([this](TmsMessage& message, bool, const QString& account) {
+        return scripts_->FilterIncoming(message, account);
+    });
     checks_->SetScripts([this](const QString& name, TmsMessage& message, bool incoming) {
         scripts_->RunIncoming(name, message, incoming);
     });
+    checks_->SetScriptRunning([this] { return scripts_->ScriptRunning(); });
     sendRun_->SetHooks(scripts_->Hooks());
 }
 

@@ -1,15 +1,22 @@
 #include "app/gui/program_scripts.h"
 
 #include "app/gui/main_window.h"
+#include "app/settings.h"
 #include "app/start_up.h"
 #include "automation/script_lists.h"
 #include "mime/convert_incoming.h"
 
 namespace kiv {
 
-ProgramScripts::ProgramScripts(TFrmMain& window, StartUp& startUp, std::unique_ptr<ScriptHost> host)
+ProgramScripts::ProgramScripts(TFrmMain& window, StartUp& startUp, std::unique_ptr<ScriptHost> host,
+                               std::function<void(const QString& html)> log)
     : QObject(&window), window_(window), startUp_(startUp), host_(std::move(host)),
-      engine_(std::make_unique<ScriptEngine>(*host_, Environment()))
+      engine_(std::make_unique<ScriptEngine>(*host_, Environment())),
+      actions_(std::make_unique<ProgramAssistantActions>(
+          window.store(), *engine_,
+          [log = std::move(log)](const QString& text) { log(QStringLiteral("<li>") + text.toHtmlEscaped()); })),
+      assistants_(std::make_unique<ProgramAssistants>(startUp.paths().root + QStringLiteral("filters.ini"),
+                                                      MailerName(), *actions_))
 {
     window_.SetScriptRunner([this](const QString& name) { RunFromCommandLine(name); });
 }
@@ -45,6 +52,12 @@ ScriptEngine& ProgramScripts::Ready()
     return *engine_;
 }
 
+bool ProgramScripts::FilterIncoming(TmsMessage& message, const QString& account)
+{
+    Ready();
+    return assistants_->FilterMessage(message, true, account);
+}
+
 void ProgramScripts::RunIncoming(const QString& name, TmsMessage& message, bool incoming)
 {
     Ready().RunOnMessage(name, message, incoming);
@@ -53,6 +66,11 @@ void ProgramScripts::RunIncoming(const QString& name, TmsMessage& message, bool 
 OutgoingHooks ProgramScripts::Hooks()
 {
     OutgoingHooks hooks;
+    hooks.filterMessage = [this](TmsMessage& message, const QString& account) {
+        Ready();
+        return assistants_->FilterMessage(message, false, account);
+    };
+    hooks.scriptRunning = [this] { return ScriptRunning(); };
     hooks.runOnMessage = [this](TmsMessage& message) {
         RunScriptList(Ready(), ReadScriptList(startUp_.paths().settingsFile(), QStringLiteral("Outgoing")), message,
                       false);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "automation/program_assistant_actions.h"
+#include "automation/program_assistants.h"
 #include "automation/script_engine.h"
 #include "transfer/prepare_queued.h"
 
@@ -11,22 +13,30 @@ namespace kiv {
 class StartUp;
 class TFrmMain;
 
-// The program's one script engine and where it joins the program: the command line's "/r",
-// the incoming scripts of the mail checks and the outgoing scripts of the sends. Folders and
-// script lists are taken from the settings when a run starts.
+// The program's one script engine and its assistants, and where they join the program: the
+// command line's "/r", the incoming assistants and scripts of the mail checks and the outgoing
+// ones of the sends. Folders and script lists are taken from the settings when a run starts.
+// While a script runs, the checks and sends wait with their next message until it ends.
 class ProgramScripts : public QObject {
     Q_OBJECT
 public:
-    ProgramScripts(TFrmMain& window, StartUp& startUp, std::unique_ptr<ScriptHost> host);
+    // `log` takes the lines (HTML) that report an assistant's failure.
+    ProgramScripts(TFrmMain& window, StartUp& startUp, std::unique_ptr<ScriptHost> host,
+                   std::function<void(const QString& html)> log);
     ~ProgramScripts() override;
 
     ScriptEngine& engine() { return *engine_; }
+    ProgramAssistants& assistants() { return *assistants_; }
+    bool ScriptRunning() const { return engine_->running(); }
 
     // [Scripts] Incoming, for the checks' settings.
     QStringList IncomingScripts() const;
+    // What the check runner calls for the incoming assistants of each message.
+    bool FilterIncoming(TmsMessage& message, const QString& account);
     // What the check runner calls for each incoming script.
     void RunIncoming(const QString& name, TmsMessage& message, bool incoming);
-    // The scripts of [Scripts] Outgoing, for the queued send and every immediate send.
+    // The outgoing assistants and the scripts of [Scripts] Outgoing, for the queued send and
+    // every immediate send.
     OutgoingHooks Hooks();
     // "/r NAME": the script runs on a new empty message; a syntax error is shown.
     void RunFromCommandLine(const QString& name);
@@ -40,6 +50,8 @@ private:
     StartUp& startUp_;
     std::unique_ptr<ScriptHost> host_;
     std::unique_ptr<ScriptEngine> engine_;
+    std::unique_ptr<ProgramAssistantActions> actions_;
+    std::unique_ptr<ProgramAssistants> assistants_;
 };
 
 }  // namespace kiv
