@@ -6,6 +6,9 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <optional>
+
 namespace kiv {
 namespace {
 
@@ -51,7 +54,11 @@ QString AddressListText(const TmsAddressList& list)
 template <typename Lines>
 QString LinesText(const Lines& lines)
 {
+    qsizetype size = 0;
+    for (const QString& line : lines)
+        size += line.size() + kCrLf.size();
     QString text;
+    text.reserve(size);
     for (const QString& line : lines)
         text += line + kCrLf;
     return text;
@@ -71,12 +78,52 @@ QString FieldText(const TmsMessage& message, const CompiledFilter& filter)
     return {};
 }
 
-bool Matches(const TmsMessage& message, const CompiledFilter& filter)
+// The texts the assistants search in one message, each made once, as it is and folded: a run
+// of many assistants over the same few fields searches, it does not rebuild. An assistant that
+// fires may change the message, so the texts are made again after it.
+class FieldTexts {
+public:
+    FieldTexts(const TmsMessage& message, int slots) : message_(message), raw_(size_t(slots)), folded_(size_t(slots)) {}
+
+    const QString& Of(const CompiledFilter& filter)
+    {
+        std::optional<QString>& raw = raw_[size_t(filter.fieldSlot)];
+        if (!raw)
+            raw = FieldText(message_, filter);
+        if (filter.caseSensitive)
+            return *raw;
+        std::optional<QString>& folded = folded_[size_t(filter.fieldSlot)];
+        if (!folded)
+            folded = FoldAsciiCase(*raw);
+        return *folded;
+    }
+    void Forget()
+    {
+        std::fill(raw_.begin(), raw_.end(), std::nullopt);
+        std::fill(folded_.begin(), folded_.end(), std::nullopt);
+    }
+
+private:
+    const TmsMessage& message_;
+    std::vector<std::optional<QString>> raw_;     // by field slot
+    std::vector<std::optional<QString>> folded_;
+};
+
+bool Matches(FieldTexts& texts, const CompiledFilter& filter)
 {
-    const QString field = FieldText(message, filter);
-    if (field.isEmpty() || filter.searchText.isEmpty())
+    if (filter.searchText.isEmpty())
         return false;
-    return (filter.caseSensitive ? field : FoldAsciiCase(field)).contains(filter.searchText);
+    const QString& field = texts.Of(filter);
+    return !field.isEmpty() && filter.matcher.indexIn(field) >= 0;
+}
+
+// Whether the assistant fires on the message: it is for this account (folded), and its text
+// is found (or, for "if not found", not found).
+bool Fires(FieldTexts& texts, const CompiledFilter& filter, const QString& foldedAccount)
+{
+    if (!filter.account.isEmpty() && foldedAccount != filter.account)
+        return false;
+    return Matches(texts, filter) != filter.notFound;
 }
 
 bool HasConvertedAttachment(const TmsMessage& message)
@@ -118,6 +165,7 @@ CompiledFilter CompileFilter(const TFilter& filter)
     compiled.headerName = filter.Header;
     compiled.caseSensitive = filter.CaseSensitive;
     compiled.searchText = filter.CaseSensitive ? filter.SearchText : FoldAsciiCase(filter.SearchText);
+    compiled.matcher.setPattern(compiled.searchText);
     compiled.action = ActionOf(filter.Action);
     compiled.target = filter.Target;
     compiled.account = TrimmedText(filter.Account).isEmpty() ? QString() : FoldAsciiCase(filter.Account);
@@ -128,10 +176,14 @@ CompiledFilter CompileFilter(const TFilter& filter)
 bool ProcessFilter(TmsMessage& message, const CompiledFilter& filter, const QString& account,
                    bool incoming, AssistantActions& actions)
 {
-    if (!filter.account.isEmpty() && FoldAsciiCase(account) != filter.account)
+    FieldTexts texts(message, filter.fieldSlot + 1);
+    if (!Fires(texts, filter, FoldAsciiCase(account)))
         return true;
-    if (Matches(message, filter) == filter.notFound)
-        return true;
+    return Perform(message, filter, incoming, actions);
+}
+
+bool Perform(TmsMessage& message, const CompiledFilter& filter, bool incoming, AssistantActions& actions)
+{
     switch (filter.action) {
     case Action::Copy:
         StoreCopy(message, filter, incoming, actions);
@@ -158,15 +210,32 @@ bool ProcessFilter(TmsMessage& message, const CompiledFilter& filter, const QStr
 AssistantRun::AssistantRun(const std::vector<TFilter>& filters, bool incoming, AssistantActions& actions)
     : incoming_(incoming), actions_(actions)
 {
+    // Assistants that search the same part of a message share its text: one slot per part,
+    // header names folded as they are matched without regard to case.
+    QHash<QString, int> slots;
     filters_.reserve(filters.size());
-    for (const TFilter& filter : filters)
-        filters_.push_back(CompileFilter(filter));
+    for (const TFilter& filter : filters) {
+        CompiledFilter compiled = CompileFilter(filter);
+        const QString part = QString::number(int(compiled.field)) +
+                             (compiled.field == Field::Other ? FoldAsciiCase(filter.Header) : QString());
+        if (!slots.contains(part))
+            slots.insert(part, int(slots.size()));
+        compiled.fieldSlot = slots.value(part);
+        filters_.push_back(std::move(compiled));
+    }
+    fieldSlots_ = int(slots.size());
 }
 
 bool AssistantRun::FilterMessage(TmsMessage& message, const QString& account)
 {
+    FieldTexts texts(message, fieldSlots_);
+    const QString foldedAccount = FoldAsciiCase(account);
     for (const CompiledFilter& filter : filters_) {
-        const bool goOn = ProcessFilter(message, filter, account, incoming_, actions_);
+        bool goOn = true;
+        if (Fires(texts, filter, foldedAccount)) {
+            goOn = Perform(message, filter, incoming_, actions_);
+            texts.Forget();
+        }
         actions_.LetEventsIn();
         if (!goOn)
             return false;

@@ -4,6 +4,7 @@
 #include "store/mail_store.h"
 
 #include <QString>
+#include <QStringMatcher>
 
 #include <vector>
 
@@ -30,7 +31,9 @@ struct CompiledFilter {
 
     Field field = Field::Other;
     QString headerName;
+    int fieldSlot = 0;  // the same for the assistants of a run that search the same part
     QString searchText;
+    QStringMatcher matcher;  // finds searchText
     Action action = Action::None;
     QString target;
     QString account;  // folded; empty (after trimming) for all accounts
@@ -44,6 +47,9 @@ CompiledFilter CompileFilter(const TFilter& filter);
 bool ProcessFilter(TmsMessage& message, const CompiledFilter& filter, const QString& account,
                    bool incoming, AssistantActions& actions);
 
+// The action of an assistant that fired; false stops the run.
+bool Perform(TmsMessage& message, const CompiledFilter& filter, bool incoming, AssistantActions& actions);
+
 // A run of one assistant list over messages. The list is copied and compiled when the run
 // is made, so changes to the lists while messages are processed (a script, the window
 // during waiting events) cannot reach a rule in use; they take effect with the next run.
@@ -56,6 +62,7 @@ public:
 
 private:
     std::vector<CompiledFilter> filters_;
+    int fieldSlots_ = 0;
     bool incoming_;
     AssistantActions& actions_;
 };
