@@ -173,6 +173,21 @@ TEST(FilterMessageTest, ScriptThatDeletesStops)
     }
 }
 
+// The parts of a message are searched once per run, but an assistant that fires may change the
+// message: the assistants after it see the change.
+TEST(FilterMessageTest, LaterAssistantsSeeTheChangedMessage)
+{
+    const auto onAccount = [](const char* target) {
+        return TFilter{u"home"_qs, u"X-Account"_qs, u"copy"_qs, QString::fromUtf8(target), QString(), false, false};
+    };
+    TmsMessage message = Sample();
+    message.Headers.append(u"X-Account: Main"_qs);
+    FakeActions actions;
+    AssistantRun run({onAccount("before"), Store("account", u"Home"_qs), onAccount("after")}, true, actions);
+    EXPECT_TRUE(run.FilterMessage(message, QString()));
+    EXPECT_EQ(actions.stored, QStringList{u"after"_qs});
+}
+
 // A script that empties the assistant list while the run goes on does not reach the rules
 // the run already holds.
 TEST(FilterMessageTest, RunKeepsItsOwnRules)
