@@ -45,9 +45,9 @@ ScriptsWindowContext Context(TFrmMain& window, StartUp& startUp, ProgramScripts&
 
 ScriptsWindowJoin::ScriptsWindowJoin(TFrmMain& window, StartUp& startUp, ProgramScripts& scripts,
                                      QWidget* filtersPage, std::function<void()> showDragDropOptions)
-    : QObject(&window),
-      frm_(std::make_unique<TFrmScripts>(Context(window, startUp, scripts, std::move(showDragDropOptions)),
-                                         filtersPage))
+    : QObject(&window), window_(window), startUp_(startUp), scripts_(scripts),
+      showDragDropOptions_(std::move(showDragDropOptions)),
+      frm_(std::make_unique<TFrmScripts>(Context(window, startUp, scripts, showDragDropOptions_), filtersPage))
 {
     connect(frm_.get(), &TFrmScripts::buttonsSaved, this, &ScriptsWindowJoin::buttonsSaved);
     if (auto* host = dynamic_cast<DesktopScriptHost*>(&scripts.engine().host()))
@@ -64,8 +64,19 @@ ScriptsWindowJoin::ScriptsWindowJoin(TFrmMain& window, StartUp& startUp, Program
 
 ScriptsWindowJoin::~ScriptsWindowJoin() = default;
 
+// The folders and the message font are those of the settings in force when the window shows.
+void ScriptsWindowJoin::UpdateContext()
+{
+    if (!scripts_.ScriptRunning()) {
+        scripts_.Ready();
+        frm_->SetContext(Context(window_, startUp_, scripts_, showDragDropOptions_));
+    }
+}
+
 void ScriptsWindowJoin::ShowWindow()
 {
+    if (frm_->isHidden())
+        UpdateContext();
     frm_->show();
     frm_->raise();
     frm_->activateWindow();

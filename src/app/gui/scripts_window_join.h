@@ -35,6 +35,12 @@ Q_SIGNALS:
     void buttonsSaved();
 
 private:
+    void UpdateContext();
+
+    TFrmMain& window_;
+    StartUp& startUp_;
+    ProgramScripts& scripts_;
+    std::function<void()> showDragDropOptions_;
     std::unique_ptr<TFrmScripts> frm_;
 };
 

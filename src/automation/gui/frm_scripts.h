@@ -26,6 +26,8 @@ public:
     TFrmScripts(ScriptsWindowContext context, QWidget* filtersPage, QWidget* parent = nullptr);
     ~TFrmScripts() override;
 
+    // Folders and settings in force from now on (the program's may change after start).
+    void SetContext(ScriptsWindowContext context) { context_ = std::move(context); }
     // Tests answer the questions and take the notices.
     void SetDialogs(ScriptsWindowDialogs dialogs) { dialogs_ = std::move(dialogs); }
 
