@@ -15,7 +15,13 @@ void FillNames(QComboBox& box, const QStringList& names)
     if (box.isEditable())
         box.setEditText(text);
     else
-        box.setCurrentIndex(box.findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+        SelectName(box, text);
+}
+
+void SelectName(QComboBox& box, const QString& name)
+{
+    const QSignalBlocker quiet(box);
+    box.setCurrentIndex(box.findText(name, Qt::MatchFixedString | Qt::MatchCaseSensitive));
 }
 
 QPushButton* NewLinkButton(const QString& caption, QWidget* parent)

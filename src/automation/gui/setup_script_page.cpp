@@ -93,16 +93,12 @@ void SetupScriptPage::BuildRows(QWidget* rows)
 void SetupScriptPage::SetNames(const QStringList& names)
 {
     FillNames(*choice_, names);
-    const QSignalBlocker quiet(choice_);
-    choice_->setCurrentIndex(choice_->findText(settings_.name(), Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    SelectName(*choice_, settings_.name());
 }
 
 void SetupScriptPage::ChooseScript(const QString& name)
 {
-    {
-        const QSignalBlocker quiet(choice_);
-        choice_->setCurrentIndex(choice_->findText(name, Qt::MatchFixedString | Qt::MatchCaseSensitive));
-    }
+    SelectName(*choice_, name);
     ChoiceChanged();
 }
 
@@ -111,8 +107,7 @@ void SetupScriptPage::Refresh() { ChoiceChanged(); }
 void SetupScriptPage::ChoiceChanged()
 {
     if (context_.engine && context_.engine->running()) {
-        const QSignalBlocker quiet(choice_);
-        choice_->setCurrentIndex(choice_->findText(settings_.name(), Qt::MatchFixedString | Qt::MatchCaseSensitive));
+        SelectName(*choice_, settings_.name());
         return;
     }
     settings_.SetupScript(context_.scriptFolder, choice_->currentText());
