@@ -6,6 +6,7 @@
 #include "automation/value_commands.h"
 #include "common/ini_file.h"
 #include "common/text_file.h"
+#include "mime/header_routines.h"
 
 #include <QScopeGuard>
 #include <QThread>
@@ -193,6 +194,8 @@ bool ScriptEngine::RunOnMessage(const QString& name, TmsMessage& message, bool i
     ScriptRun run(host_, environment_);
     run.incoming = incoming;
     run.onDelivery = true;
+    // The account the message belongs to: the one being checked, or the one sending it.
+    run.currentAccount = GetHeader(message.Headers, QStringLiteral("X-Account")).trimmed();
     run.CreateMsg(QStringLiteral("%message")) = message;
     const bool result = ParseScript(run, *lines);
     if (const TmsMessage* changed = run.FindMsg(QStringLiteral("%message")))

@@ -1,6 +1,7 @@
 #include "automation/dry_run.h"
 #include "automation/script_lists.h"
 #include "fake_script_host.h"
+#include "mime/header_routines.h"
 #include "probe_commands.h"
 #include "script_test_support.h"
 #include "test_support.h"
@@ -148,6 +149,21 @@ TEST_F(EntryPointsTest, RunStartsWithFoldersAndTheDefaultAccount)
     };
     for (const auto& [name, folder] : expected)
         EXPECT_EQ(run.VarValue(name), folder) << name.toStdString();
+}
+
+// A message's run works for the account the message belongs to (its "X-Account:"); a message
+// of none falls back to the default account.
+TEST_F(EntryPointsTest, MessageRunTakesTheAccountOfTheMessage)
+{
+    WriteFile(folders.environment.settingsFile, "[Mail]\r\nDefaultAccount=Work\r\n");
+    folders.WriteScript(u"who"_qs, u"readaccount $a\r\nsetheader %message X-Seen $a"_qs);
+    const std::pair<const char*, const char*> cases[] = {{"X-Account: Home", "Home"}, {"X-Other: 1", "Work"}};
+    for (const auto& [header, expected] : cases) {
+        TmsMessage message;
+        message.Headers.append(QString::fromUtf8(header));
+        ASSERT_TRUE(engine.RunOnMessage(u"who"_qs, message, true));
+        EXPECT_EQ(GetHeader(message.Headers, u"X-Seen"_qs), QString::fromUtf8(expected)) << header;
+    }
 }
 
 // The Debug listing: each name beside the first line of its value, then the message variables.

@@ -31,6 +31,7 @@ const ServerEnv& ServerEnv::Get() {
         e.smtpsPort = values.value(QStringLiteral("SMTPS_PORT")).toInt();
         e.caFile = values.value(QStringLiteral("CA_FILE"));
         e.certSha256 = values.value(QStringLiteral("CERT_SHA256"));
+        e.mailRoot = values.value(QStringLiteral("STATE")) + QStringLiteral("/mail/") + e.domain;
         return e;
     }();
     return env;

@@ -16,6 +16,7 @@ struct ServerEnv {
     int smtpsPort = 0;
     QString caFile;
     QString certSha256;
+    QString mailRoot;  // the folder below which Dovecot keeps the users' maildirs
 
     // Loads servers.env; fails the calling test when the servers are not up.
     static const ServerEnv& Get();

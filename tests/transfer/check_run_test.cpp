@@ -294,6 +294,25 @@ TEST_F(CheckRunTest, StopBeforeConnectingStartsNoDialogue) {
     EXPECT_FALSE(host.errorSeen);
 }
 
+// While a script runs on the UI thread a message waits and is then handed over once; a stop
+// while it waits leaves it on the server.
+TEST_F(CheckRunTest, AMessageWaitsForARunningScript) {
+    for (const bool stopWhileWaiting : {false, true}) {
+        SCOPED_TRACE(stopWhileWaiting);
+        host = RecordingHost();
+        stop = std::make_shared<CheckStop>();
+        host.scriptRunningAnswers = stopWhileWaiting ? 1000 : 3;
+        if (stopWhileWaiting)
+            host.whileScriptRuns = [this] { host.running = false; };  // the task row's Stop
+        FakePopMailbox box;
+        box.messages = {test::SmallMessage("one", "<1@x>", test::DateHoursAgo(1))};
+        const QStringList sent = Run(box);
+        EXPECT_TRUE(host.statuses.contains(QStringLiteral("Waiting for a script to end...")));
+        EXPECT_EQ(host.processed, stopWhileWaiting ? QStringList() : QStringList{QStringLiteral("one")});
+        EXPECT_EQ(sent.contains(QStringLiteral("DELE 1")), !stopWhileWaiting);
+    }
+}
+
 // A message that breaks off is stored with the warning, but never deleted or recorded.
 TEST_F(CheckRunTest, ABrokenDownloadIsKeptOnTheServer) {
     Account account = TestAccount(QString());

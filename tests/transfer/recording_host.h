@@ -31,13 +31,21 @@ public:
         return running;
     }
     ProcessOutcome ProcessMessage(TmsMessage& message, const Account&) override {
+        ProcessOutcome outcome;
+        if (scriptRunningAnswers > 0) {
+            --scriptRunningAnswers;
+            if (whileScriptRuns) {
+                whileScriptRuns();
+            }
+            outcome.waitForScript = true;
+            return outcome;
+        }
         processed.append(message.Subject);
         QString body;
         for (const QString& line : message.Body) {
             body += line + QLatin1Char('\n');
         }
         bodies.append(body);
-        ProcessOutcome outcome;
         outcome.stored = true;
         outcome.storedFiles = storedFiles;
         return outcome;
@@ -59,6 +67,8 @@ public:
     bool running = true;
     QStringList processed;
     QStringList storedFiles;  // where ProcessMessage says it wrote the message
+    int scriptRunningAnswers = 0;  // how many times ProcessMessage answers that a script runs
+    std::function<void()> whileScriptRuns;  // called with each of those answers
     QStringList bodies;
     QStringList log;
     bool errorSeen = false;

@@ -2,6 +2,7 @@
 
 #include "fake_peer.h"
 #include "test_support.h"
+#include "transfer/send_dialogue.h"
 #include "transfer/send_mail.h"
 
 #include <QDir>
@@ -106,6 +107,32 @@ TEST_F(SendMailTest, WhereTheMessageEndsUpAfterEachOutcome)
             EXPECT_TRUE(received[0].contains("notes.txt"));
         }
     }
+}
+
+// While a script runs on the UI thread, the dialogue's next message waits for it: the host
+// asks again until the script has ended, and takes the message only then.
+TEST(UiThreadSendHostTest, NextWaitsWhileAScriptRuns)
+{
+    struct Inner : SendHost {
+        int scriptLeft = 3;  // answers "a script runs" this often
+        int taken = 0;
+        std::optional<OutgoingItem> Next() override
+        {
+            EXPECT_EQ(scriptLeft, 0);
+            ++taken;
+            return OutgoingItem{7, {}, {}};
+        }
+        bool Progress(int, int, qint64) override { return true; }
+        void Report(const DialogueEvent&) override {}
+        bool ScriptRunning() override { return scriptLeft > 0 && scriptLeft-- > 0; }
+    };
+    QObject context;
+    Inner inner;
+    UiThreadSendHost host(&context, inner);
+    const std::optional<OutgoingItem> item = host.Next();
+    ASSERT_TRUE(item.has_value());
+    EXPECT_EQ(item->id, 7);
+    EXPECT_EQ(inner.taken, 1);
 }
 
 }  // namespace

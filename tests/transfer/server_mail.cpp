@@ -2,8 +2,16 @@
 
 #include "net/pop_client.h"
 
+#include "test_support.h"
+
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QThread>
+#include <QUuid>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace kiv::test {
 namespace {
@@ -19,6 +27,24 @@ QByteArray Take(TmsPOPClient& pop, int index)
 }
 
 }  // namespace
+
+void Deliver(const ServerEnv& env, int user, const QByteArray& message)
+{
+    const QString base = env.mailRoot + QStringLiteral("/u%1").arg(user);
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    for (const char* sub : {"", "/new", "/cur", "/tmp"}) {
+        const QString path = base + QLatin1String(sub);
+        QDir().mkpath(path);
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    // Written into tmp/ and renamed into new/, so that Dovecot never sees half a message.
+    const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".test");
+    const QString written = base + QStringLiteral("/tmp/") + name;
+    ASSERT_TRUE(WriteFile(written, message));
+    ASSERT_EQ(::chown(QFile::encodeName(written).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    ASSERT_TRUE(QFile::rename(written, base + QStringLiteral("/new/") + name));
+}
 
 Account SubmissionAccount(const ServerEnv& env, int user)
 {

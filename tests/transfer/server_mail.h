@@ -18,6 +18,9 @@ void ConnectPop(TmsPOPClient& pop, const ServerEnv& env, int user);
 // The account "Main" of user n, sending through the submission port (STARTTLS, logged in).
 Account SubmissionAccount(const ServerEnv& env, int user);
 
+// Puts a message straight into user n's maildir, as the delivery agent would.
+void Deliver(const ServerEnv& env, int user, const QByteArray& message);
+
 // Waits for `count` messages of user n (at most ten seconds) and takes them off the server.
 QList<QByteArray> FetchMail(const ServerEnv& env, int user, int count);
 
