@@ -21,15 +21,6 @@ constexpr std::array kMarkers{
     Marker{"%var%", EntryList::Var},
 };
 
-QStringList HeaderNames()
-{
-    return {QStringLiteral("From"),         QStringLiteral("To"),           QStringLiteral("Cc"),
-            QStringLiteral("Subject"),      QStringLiteral("Date"),         QStringLiteral("Reply-To"),
-            QStringLiteral("X-Mailer"),     QStringLiteral("Message-Id"),   QStringLiteral("Return-Path"),
-            QStringLiteral("Content-Type"), QStringLiteral("X-UIDL"),       QStringLiteral("X-Envelope-To"),
-            QStringLiteral("Status"),       QStringLiteral("Organization"), QStringLiteral("X-Account")};
-}
-
 QStringList Entries(EntryList list, const QString& defaultText, const ScriptEnvironment& environment)
 {
     switch (list) {
@@ -44,6 +35,15 @@ QStringList Entries(EntryList list, const QString& defaultText, const ScriptEnvi
 }
 
 }  // namespace
+
+QStringList HeaderNames()
+{
+    return {QStringLiteral("From"),         QStringLiteral("To"),           QStringLiteral("Cc"),
+            QStringLiteral("Subject"),      QStringLiteral("Date"),         QStringLiteral("Reply-To"),
+            QStringLiteral("X-Mailer"),     QStringLiteral("Message-Id"),   QStringLiteral("Return-Path"),
+            QStringLiteral("Content-Type"), QStringLiteral("X-UIDL"),       QStringLiteral("X-Envelope-To"),
+            QStringLiteral("Status"),       QStringLiteral("Organization"), QStringLiteral("X-Account")};
+}
 
 InputBoxRequest PrepareInputBox(const QString& prompt, const QString& defaultText, const ScriptEnvironment& environment)
 {

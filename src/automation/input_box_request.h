@@ -13,6 +13,9 @@ struct InputBoxRequest {
     int selected = -1;
 };
 
+// The header names a "%headers%" list offers.
+QStringList HeaderNames();
+
 // Reads the list markers of a prompt ("%mailboxes%", "%bool%", "%accounts%", "%headers%",
 // "%var%": the pieces of the default between "|"); each one's first occurrence is removed
 // and the last of them in that order picks the list.

@@ -6,6 +6,7 @@
 #include "app/gui/main_window.h"
 #include "app/gui/options_window.h"
 #include "app/gui/program_scripts.h"
+#include "app/gui/scripts_window_join.h"
 #include "app/mail_runs.h"
 #include "app/options_pages.h"
 #include "app/settings.h"
@@ -157,6 +158,8 @@ void ProgramParts::CreateScripts()
     });
     checks_->SetScriptRunning([this] { return scripts_->ScriptRunning(); });
     sendRun_->SetHooks(scripts_->Hooks());
+    scriptsWindow_ = new ScriptsWindowJoin(window_, startUp_, *scripts_, nullptr,
+                                           [this] { ShowSettings(QStringLiteral("Drag and Drop")); });
 }
 
 void ProgramParts::CreatePanes()

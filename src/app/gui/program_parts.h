@@ -17,6 +17,7 @@ class Composers;
 class MailRuns;
 class ProgramScripts;
 class QueuedSendRun;
+class ScriptsWindowJoin;
 class StartUp;
 class TFrmErrors;
 class TFrmIndex;
@@ -37,6 +38,7 @@ public:
 
     MailRuns& runs() { return *runs_; }
     ProgramScripts& scripts() { return *scripts_; }
+    ScriptsWindowJoin& scriptsWindow() { return *scriptsWindow_; }
 
     // Runs the command of a program page's link, a submitted form, a user button or the
     // privacy label ("checkmail/Work", "options/colors"); a text that names nothing does
@@ -79,6 +81,7 @@ private:
     CheckRunner* checks_ = nullptr;
     QueuedSendRun* sendRun_ = nullptr;
     ProgramScripts* scripts_ = nullptr;
+    ScriptsWindowJoin* scriptsWindow_ = nullptr;
     TFrmErrors* errors_ = nullptr;
     TFrmMailboxes* tree_ = nullptr;
     TFrmIndex* list_ = nullptr;

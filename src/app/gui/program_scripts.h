@@ -26,6 +26,8 @@ public:
     ~ProgramScripts() override;
 
     ScriptEngine& engine() { return *engine_; }
+    // The engine with the folders of the settings in force, unless a run is going on.
+    ScriptEngine& Ready();
     ProgramAssistants& assistants() { return *assistants_; }
     bool ScriptRunning() const { return engine_->running(); }
 
@@ -43,8 +45,6 @@ public:
 
 private:
     ScriptEnvironment Environment() const;
-    // The engine with the folders of the settings in force, unless a run is going on.
-    ScriptEngine& Ready();
 
     TFrmMain& window_;
     StartUp& startUp_;
