@@ -46,8 +46,17 @@ bool AssistantLists::Add(bool incoming, const TFilter& filter)
 
 bool AssistantLists::AddToBoth(const TFilter& filter)
 {
-    file_.incoming.push_back(filter);
-    file_.outgoing.push_back(filter);
+    return AddEach(filter, filter);
+}
+
+bool AssistantLists::AddEach(const std::optional<TFilter>& incoming, const std::optional<TFilter>& outgoing)
+{
+    if (!incoming && !outgoing)
+        return true;
+    if (incoming)
+        file_.incoming.push_back(*incoming);
+    if (outgoing)
+        file_.outgoing.push_back(*outgoing);
     return Save();
 }
 

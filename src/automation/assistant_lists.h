@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 namespace kiv {
 
 // The incoming and outgoing assistant lists with their file: owned by the program, shared
@@ -25,6 +27,8 @@ public:
     bool Add(bool incoming, const TFilter& filter);
     // An assistant for all messages: one in each list, saved once.
     bool AddToBoth(const TFilter& filter);
+    // Appends each assistant given to its list, saved once; nothing given changes nothing.
+    bool AddEach(const std::optional<TFilter>& incoming, const std::optional<TFilter>& outgoing);
     // Changes an assistant in place.
     bool Replace(bool incoming, qsizetype index, const TFilter& filter);
     bool Remove(bool incoming, qsizetype index);

@@ -1,4 +1,5 @@
 #include "common/ini_file.h"
+#include "store/address_entry_drag.h"
 #include "store/gui/frm_mail_prop.h"
 #include "store/gui/frm_mailboxes.h"
 #include "store/gui/mailbox_tree_model.h"
@@ -293,6 +294,40 @@ TEST_F(MailboxWindowTest, DraggedMailboxesMoveOntoFolders)
     ASSERT_TRUE(window.model().dropMimeData(data.get(), Qt::MoveAction, -1, -1, Index("F\\Sub", true)));
     Settle();
     EXPECT_NE(window.tree().Find("F", true), nullptr);  // not into itself
+}
+
+// An entry dropped on a folder or on the empty space gets a mailbox of its own there; one
+// dropped on a mailbox files into that mailbox.
+TEST_F(MailboxWindowTest, DroppedAddressEntriesNameTheirMailbox)
+{
+    QStringList dropped;
+    QObject::connect(&window, &TFrmMailboxes::addressEntryDropped,
+                     [&dropped](const QString& mailbox, const QString& addresses) { dropped.append(mailbox + u'|' + addresses); });
+    const struct {
+        QString nickname;
+        QString target;
+        bool folder;
+        QString mailbox;
+        QString file;
+    } drops[] = {
+        {"Bob", "F", true, "F\\Bob", "F/Bob.mbx"},
+        {"Dr. Who?", "", true, "Dr. Who", "Dr. Who.mbx"},
+        {"Dr. Who", "", true, "Dr. Who 0", "Dr. Who 0.mbx"},
+        {"Ann", "Box", false, "Box", "Box.mbx"},
+    };
+    for (const auto& drop : drops) {
+        dropped.clear();
+        QMimeData data;
+        data.setData(kAddressEntryMimeType, AddressEntryDragText({drop.nickname, "x@example.com"}));
+        const QModelIndex target = drop.target.isEmpty() ? QModelIndex() : Index(drop.target, drop.folder);
+        ASSERT_TRUE(window.model().canDropMimeData(&data, Qt::CopyAction, -1, -1, target));
+        ASSERT_TRUE(window.model().dropMimeData(&data, Qt::CopyAction, -1, -1, target));
+        Settle();
+        EXPECT_EQ(dropped, QStringList{drop.mailbox + "|x@example.com"}) << drop.nickname.toStdString();
+        EXPECT_NE(window.tree().Find(drop.mailbox), nullptr) << drop.nickname.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(Path(drop.file))) << drop.nickname.toStdString();
+    }
+    EXPECT_EQ(ReadAll(Path("F/Bob.mbx")), QByteArray());
 }
 
 // The privacy label asks for the program's privacy options, from a locked window too.

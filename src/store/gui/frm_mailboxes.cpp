@@ -1,5 +1,6 @@
 #include "store/gui/frm_mailboxes.h"
 
+#include "store/address_entry_drag.h"
 #include "store/gui/frm_mail_prop.h"
 #include "store/gui/mailbox_tree_model.h"
 #include "store/mail_store.h"
@@ -69,6 +70,7 @@ TFrmMailboxes::TFrmMailboxes(MailStore& store, MailboxTreeUi* ui, QWidget* paren
     connect(&tree_, &MailboxTree::reset, this, &TFrmMailboxes::RestoreView);
     connect(model_, &MailboxTreeModel::messagesDropped, this, &TFrmMailboxes::DropMessages);
     connect(model_, &MailboxTreeModel::nodeDropped, this, &TFrmMailboxes::DropNode);
+    connect(model_, &MailboxTreeModel::addressEntryDropped, this, &TFrmMailboxes::DropAddressEntry);
     connect(model_, &MailboxTreeModel::renameRequested, this, &TFrmMailboxes::RenameInPlace);
 }
 
@@ -301,6 +303,22 @@ void TFrmMailboxes::DropNode(const QString& path, bool folder, const QString& ta
     MailboxNode* node = tree_.Find(path, folder);
     if (node)
         Show(tree_.Move(node, target.isEmpty() ? nullptr : tree_.Find(target, onFolder)));
+}
+
+// On a folder or the empty space a mailbox named after the entry is made there first.
+void TFrmMailboxes::DropAddressEntry(const QString& nickname, const QString& addresses, const QString& target,
+                                     bool onFolder)
+{
+    QString mailbox = target;
+    if (onFolder) {
+        const TreeResult made = tree_.NewMailbox(target.isEmpty() ? nullptr : tree_.Find(target, true),
+                                                 DroppedEntryMailboxName(nickname));
+        Show(made);
+        if (!made.ok)
+            return;
+        mailbox = made.path;
+    }
+    Q_EMIT addressEntryDropped(mailbox, addresses);
 }
 
 }  // namespace kiv

@@ -26,7 +26,7 @@ struct MailboxTreeSettings {
 };
 
 // The mailbox tree window: the folders and mailboxes with their counts, its pop-up menu,
-// drops of messages and of nodes, and the opening of the mailbox the user picks, which the
+// drops of messages, of nodes and of address book entries, and the opening of the mailbox the user picks, which the
 // main window carries out on `mailboxActivated`.
 class TFrmMailboxes : public QWidget {
     Q_OBJECT
@@ -54,6 +54,9 @@ Q_SIGNALS:
     void propertiesChanged(const QString& name);
     // The privacy label of the properties window was clicked.
     void privacyOptionsRequested();
+    // An address book entry was dropped on the mailbox `mailboxName`, or on a folder (or the
+    // empty space) where that mailbox was made for it.
+    void addressEntryDropped(const QString& mailboxName, const QString& addresses);
 
 private:
     void BuildMenu();
@@ -78,6 +81,7 @@ private:
     void ExpandAsTree(const MailboxNode& node);
     void DropMessages(const QString& mailbox, const QList<int>& rows, const QString& target, bool onFolder, bool copy);
     void DropNode(const QString& path, bool folder, const QString& target, bool onFolder);
+    void DropAddressEntry(const QString& nickname, const QString& addresses, const QString& target, bool onFolder);
     void RenameInPlace(const QString& path, bool folder, const QString& name);
 
     MailStore& store_;

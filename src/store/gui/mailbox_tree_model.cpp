@@ -2,6 +2,7 @@
 
 #include "store/message_drag_data.h"
 
+#include "store/address_entry_drag.h"
 #include "store/message_mime_types.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QFont>
 #include <QMimeData>
 #include <QStyle>
+#include <algorithm>
 
 namespace kiv {
 
@@ -203,7 +205,7 @@ bool MailboxTreeModel::setData(const QModelIndex& index, const QVariant& value, 
 
 QStringList MailboxTreeModel::mimeTypes() const
 {
-    return {kMessageRowsMimeType, kNodeMimeType};
+    return {kMessageRowsMimeType, kNodeMimeType, kAddressEntryMimeType};
 }
 
 QMimeData* MailboxTreeModel::mimeData(const QModelIndexList& indexes) const
@@ -228,7 +230,8 @@ Qt::DropActions MailboxTreeModel::supportedDragActions() const
 
 bool MailboxTreeModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int, int, const QModelIndex&) const
 {
-    return data && (data->hasFormat(kMessageRowsMimeType) || data->hasFormat(kNodeMimeType));
+    const QStringList types = mimeTypes();
+    return data && std::any_of(types.begin(), types.end(), [data](const QString& type) { return data->hasFormat(type); });
 }
 
 bool MailboxTreeModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int, int,
@@ -247,6 +250,15 @@ bool MailboxTreeModel::dropMimeData(const QMimeData* data, Qt::DropAction action
             [=, this, mailbox = dragged->mailbox, rows = dragged->rows] {
                 Q_EMIT messagesDropped(mailbox, rows, targetPath, onFolder, copy);
             },
+            Qt::QueuedConnection);
+        return true;
+    }
+    if (data && data->hasFormat(kAddressEntryMimeType)) {
+        const std::optional<AddressEntryDrag> entry = ParseAddressEntryDrag(data->data(kAddressEntryMimeType));
+        if (!entry)
+            return false;
+        QMetaObject::invokeMethod(
+            this, [=, this] { Q_EMIT addressEntryDropped(entry->nickname, entry->addresses, targetPath, onFolder); },
             Qt::QueuedConnection);
         return true;
     }

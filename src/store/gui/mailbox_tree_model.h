@@ -9,8 +9,8 @@
 namespace kiv {
 
 // A Qt model over the mailbox tree: the node's name, its total and its unread count. Nodes
-// can be dragged onto folders and renamed in place; message rows of the open mailbox and
-// nodes can be dropped on nodes. Drops and in-place names are handed on as signals, queued,
+// can be dragged onto folders and renamed in place; message rows of the open mailbox, nodes
+// and address book entries can be dropped on nodes. Drops and in-place names are handed on as signals, queued,
 // so that the tree changes after the drag or the edit has finished.
 class MailboxTreeModel : public QAbstractItemModel {
     Q_OBJECT
@@ -52,6 +52,7 @@ Q_SIGNALS:
     void messagesDropped(const QString& mailbox, const QList<int>& rows, const QString& target, bool onFolder,
                          bool copy);
     void nodeDropped(const QString& path, bool folder, const QString& target, bool onFolder);
+    void addressEntryDropped(const QString& nickname, const QString& addresses, const QString& target, bool onFolder);
 
 private:
     MailboxNode* NodeOrRoot(const QModelIndex& index) const;
