@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <QString>
@@ -37,6 +38,17 @@ inline QMap<QString, QByteArray> Snapshot(const QString& root)
         entries.insert(path, QCryptographicHash::hash(content, QCryptographicHash::Sha256));
     }
     return entries;
+}
+
+// Serves events until `done` gives true, for at most `ms` milliseconds; gives what it gave last.
+template <typename Done>
+bool WaitFor(Done done, int ms = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
 }
 
 inline bool WriteFile(const QString& path, const QByteArray& bytes)

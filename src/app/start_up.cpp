@@ -2,6 +2,7 @@
 
 #include "app/command_line.h"
 #include "app/debug_trace.h"
+#include "app/first_run_scripts.h"
 #include "app/start_up_host.h"
 #include "common/text_file.h"
 #include "crypt/password_verifier.h"
@@ -103,6 +104,8 @@ bool StartUp::LoadApp()
     host_.SetBusy(true);
     Trace(QStringLiteral("  Init resources"));
     Trace(QStringLiteral("  Init Wizard"));
+    if (firstRun_)
+        InstallBuiltInScripts(paths_.scripts, paths_.settingsFile());
     Trace(QStringLiteral("  Init main INI"));
     try {
         const QFileInfo settingsFile(paths_.settingsFile());

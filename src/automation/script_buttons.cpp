@@ -73,4 +73,13 @@ void SaveButtonFields(IniFile& settings, const ScriptButtons& buttons)
 
 void ClearButtonFields(IniFile& settings) { WriteSlots(settings, {}); }
 
+ButtonPress PressedButton(const QString& script)
+{
+    if (script.isEmpty())
+        return {};
+    if (!script.contains(u'/'))
+        return {ButtonPress::Kind::Script, script};
+    return {ButtonPress::Kind::CommandLink, script.startsWith(u'/') ? script.mid(1) : script};
+}
+
 }  // namespace kiv

@@ -52,4 +52,14 @@ void WriteScriptList(IniFile& settings, const QString& key, const QStringList& n
 // The twenty button keys written empty, as a first run leaves them.
 void ClearButtonFields(IniFile& settings);
 
+// What pressing a button starts, from its trimmed script text: a text holding "/" is a
+// command link, passed on without one leading "/"; any other text names a script.
+struct ButtonPress {
+    enum class Kind { Nothing, CommandLink, Script };
+    Kind kind = Kind::Nothing;
+    QString text;
+    bool operator==(const ButtonPress&) const = default;
+};
+ButtonPress PressedButton(const QString& script);
+
 }  // namespace kiv

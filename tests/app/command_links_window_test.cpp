@@ -15,7 +15,6 @@
 #include "store/gui/frm_mailboxes.h"
 #include "store/gui/index_window.h"
 #include "test_support.h"
-#include "transfer/account.h"
 #include "view/gui/frm_msg.h"
 #include "view/page_links.h"
 #include "view/quick_guide.h"
@@ -24,7 +23,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QPixmap>
-#include <QElapsedTimer>
 #include <QImageReader>
 #include <QInputDialog>
 #include <QLabel>
@@ -40,16 +38,6 @@
 using namespace kiv;
 
 namespace {
-
-template <typename Done>
-bool WaitFor(Done done, int ms = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 // What a command text asked of the program's targets, in order.
 QStringList Calls(const QString& command, const QString& mailbox = "In")
@@ -117,14 +105,7 @@ protected:
     {
         mailer.prompt = false;
         ASSERT_TRUE(test::BuildMailDataRoot(root));
-        // A server that refuses at once, and a password, so that a check ends without a question.
-        for (const char* name : {"Home", "Work"}) {
-            Account account;
-            account.name = name;
-            account.popServer = "127.0.0.1:1";
-            account.popPass = "secret";
-            ASSERT_TRUE(AccountsFile(root + "accounts.ini").Write(account));
-        }
+        ASSERT_TRUE(test::WriteRefusingAccounts(root, {"Home", "Work"}));
     }
 
     void Start()
@@ -142,7 +123,7 @@ protected:
     void TearDown() override
     {
         if (parts) {
-            EXPECT_TRUE(WaitFor([this] { return !parts->runs().checking(); }));
+            EXPECT_TRUE(test::WaitFor([this] { return !parts->runs().checking(); }));
         }
         window.Attach(nullptr);
     }
@@ -178,7 +159,7 @@ TEST_F(CommandLinksWindowTest, CheckMailOfOneAccountChecksThatAccountOnly)
         EXPECT_TRUE(caption.endsWith(" work")) << caption.toStdString();
         EXPECT_FALSE(caption.contains("home", Qt::CaseInsensitive)) << caption.toStdString();
     }
-    EXPECT_TRUE(WaitFor([this] { return !parts->runs().checking(); }));
+    EXPECT_TRUE(test::WaitFor([this] { return !parts->runs().checking(); }));
     QObject::disconnect(watch);
 }
 

@@ -6,6 +6,7 @@
 #include "common/ini_file.h"
 #include "store/mail_store.h"
 #include "test_support.h"
+#include "transfer/account.h"
 
 #include <QDir>
 
@@ -63,6 +64,19 @@ bool BuildMailDataRoot(const QString& root, const QString& extraSettings)
             return false;
     }
     return WriteFile(paths.attach + "itinerary.pdf", "%PDF-1.4\n");
+}
+
+bool WriteRefusingAccounts(const QString& root, const QStringList& names)
+{
+    for (const QString& name : names) {
+        Account account;
+        account.name = name;
+        account.popServer = QStringLiteral("127.0.0.1:1");
+        account.popPass = QStringLiteral("secret");
+        if (!AccountsFile(root + "accounts.ini").Write(account))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace kiv::test

@@ -23,4 +23,8 @@ QList<SampleMessage> MixedMessages(const QString& attachFolder);
 // be written.
 bool BuildMailDataRoot(const QString& root, const QString& extraSettings = {});
 
+// Writes accounts of these names whose server refuses at once and whose password is stored,
+// so that a check of them ends without a question. False when they could not be written.
+bool WriteRefusingAccounts(const QString& root, const QStringList& names);
+
 }  // namespace kiv::test

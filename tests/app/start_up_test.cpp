@@ -7,6 +7,7 @@
 #include "crypt/password_verifier.h"
 #include "test_support.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -246,6 +247,40 @@ TEST_F(StartUpTest, FirstRunShowsTheWizardBeforeFoldersAreMade)
     auto later = Make({});
     ASSERT_TRUE(later->Start());
     EXPECT_FALSE(host.calls.contains("RunWizard"));
+}
+
+// Only a first run without a script folder gets the built-in scripts and the empty button
+// keys; the keys are in the file before the settings are read, and stay through shutdown.
+TEST_F(StartUpTest, FirstRunBringsTheBuiltInScriptsAndEmptyButtons)
+{
+    const struct {
+        bool accounts;
+        bool scriptFolder;
+        bool installed;
+    } cases[] = {
+        {false, false, true},
+        {false, true, false},
+        {true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "accounts " << c.accounts << ", folder " << c.scriptFolder);
+        QDir(root).removeRecursively();
+        QDir().mkpath(root);
+        WriteIni("[Program]\r\nTimeOut=33\r\n");
+        if (c.accounts)
+            WriteFile("accounts.ini", "");
+        if (c.scriptFolder)
+            QDir().mkpath(root + "Scripts");
+        auto app = Make({"/q"});
+        ASSERT_TRUE(app->Start());
+        EXPECT_EQ(app->settings().program.timeOut, 33);
+        EXPECT_TRUE(app->FormClose());
+        const IniFile ini = IniFile::Load(root + "kivmail.ini");
+        EXPECT_EQ(QDir(root + "Scripts").entryList({"*.kiv"}).size(), c.installed ? 7 : 0);
+        EXPECT_EQ(ini.Keys("Scripts").size(), c.installed ? 20 : 0);
+        EXPECT_EQ(ini.ValueExists("Scripts", "Button0Desc"), c.installed);
+        EXPECT_EQ(ini.ReadInteger("Program", "TimeOut", 0), 33);
+    }
 }
 
 TEST_F(StartUpTest, DefaultMailerQuestion)

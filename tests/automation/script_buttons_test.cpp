@@ -85,6 +85,27 @@ TEST(ScriptButtonsTest, HintIsTheFirstSixtyCharacters)
     EXPECT_EQ(ButtonHint(QStringLiteral("short")), QStringLiteral("short"));
 }
 
+// A text with a slash is a command link that loses one leading slash; any other text is a
+// script name.
+TEST(ScriptButtonsTest, PressedButtonTellsCommandLinksFromScripts)
+{
+    using Kind = ButtonPress::Kind;
+    const struct {
+        const char* script;
+        ButtonPress press;
+    } cases[] = {
+        {"", {Kind::Nothing, {}}},
+        {"Archive Old Mail", {Kind::Script, QStringLiteral("Archive Old Mail")}},
+        {"/menu/checkmail", {Kind::CommandLink, QStringLiteral("menu/checkmail")}},
+        {"menu/checkmail", {Kind::CommandLink, QStringLiteral("menu/checkmail")}},
+        {"//x", {Kind::CommandLink, QStringLiteral("/x")}},
+        {"/", {Kind::CommandLink, QString()}},
+        {"options/colors/", {Kind::CommandLink, QStringLiteral("options/colors/")}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PressedButton(QString::fromUtf8(c.script)), c.press) << c.script;
+}
+
 TEST(ScriptNamesTest, ValidNamesHoldNoneOfTheNineCharacters)
 {
     EXPECT_TRUE(IsValidScriptName(QStringLiteral("Junk Messages from Sender")));

@@ -1,5 +1,7 @@
 #include "app/gui/main_commands.h"
 
+#include "automation/script_buttons.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -79,6 +81,7 @@ const MenuLine kMenuLines[] = {
     {"&Tools", C::Accounts, "&Accounts Setup...", "F7"},
     {"&Tools", C::Options, "&Options...", "F8"},
     {"&Tools", C::FiltersAndScripts, "Filters and &Scripts...", "F4"},
+    {"&Tools", C::SetupScriptButtons, "&Setup Script Buttons...", ""},
     {"&Tools", C::AddressBook, "Address &Book...", "Ctrl+K"},
     {"&Help", C::Contents, "&Contents", "F1"},
     {"&Help", C::QuickGuide, "&Quick Guide...", "Ctrl+F1"},
@@ -102,6 +105,32 @@ QMenu* MenuOf(const QString& path, QMenuBar* bar, QMenu* trayMenu, std::map<QStr
     return menu;
 }
 
+void AddMarks(QMenu* marks, MainMenus& menus)
+{
+    marks->addSeparator();
+    for (int mark = 1; mark <= 8; ++mark) {
+        QAction* action = marks->addAction(QString::number(mark));
+        action->setShortcut(QKeySequence(QStringLiteral("Alt+%1").arg(mark)));
+        action->setEnabled(false);
+        menus.marks[mark - 1] = action;
+    }
+}
+
+void AddQuickRun(QMenu* tools, MainMenus& menus)
+{
+    menus.quickRun = new QMenu(QStringLiteral("Script &Quick Run"), tools);
+    menus.quickRun->setObjectName(QStringLiteral("QuickRunMenu"));
+    menus.quickRun->setEnabled(false);
+    tools->insertMenu(menus.actions.at(MainCommand::SetupScriptButtons), menus.quickRun);
+    for (int slot = 0; slot < int(menus.quickRunItems.size()); ++slot) {
+        const int digit = ButtonDigit(slot);
+        QAction* item = menus.quickRun->addAction(QStringLiteral("&%1").arg(digit));
+        item->setShortcut(QKeySequence(QStringLiteral("Ctrl+%1").arg(digit)));
+        item->setEnabled(false);
+        menus.quickRunItems[size_t(slot)] = item;
+    }
+}
+
 }  // namespace
 
 MainMenus BuildMainMenus(QMenuBar* bar, QMenu* trayMenu)
@@ -119,14 +148,8 @@ MainMenus BuildMainMenus(QMenuBar* bar, QMenu* trayMenu)
         action->setEnabled(false);
         menus.actions[line.command] = action;
     }
-    QMenu* marks = made.at(QStringLiteral("M&essage/&Mark"));
-    marks->addSeparator();
-    for (int mark = 1; mark <= 8; ++mark) {
-        QAction* action = marks->addAction(QString::number(mark));
-        action->setShortcut(QKeySequence(QStringLiteral("Alt+%1").arg(mark)));
-        action->setEnabled(false);
-        menus.marks[mark - 1] = action;
-    }
+    AddMarks(made.at(QStringLiteral("M&essage/&Mark")), menus);
+    AddQuickRun(made.at(QStringLiteral("&Tools")), menus);
     return menus;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "automation/script_buttons.h"
+
 #include <QString>
 #include <array>
 #include <map>
@@ -29,7 +31,7 @@ enum class MainCommand {
     Reply, ReplyToAll, Forward, Bounce, EditMessage, DeleteMessage, MakeRead, MakeUnread, ClearMark,
     EncryptMessage, DecryptPermanently,
     // Tools
-    Accounts, Options, FiltersAndScripts, AddressBook,
+    Accounts, Options, FiltersAndScripts, SetupScriptButtons, AddressBook,
     // Help
     Contents, QuickGuide, WebSite, About,
     // The tray icon's pop-up menu
@@ -41,6 +43,10 @@ struct MainMenus {
     // The eight markings of the "&Mark" sub-menu (Alt+1 to Alt+8), below "&Clear mark";
     // their texts come with the settings.
     std::array<QAction*, 8> marks{};
+    // "Script &Quick Run", below "Filters and &Scripts...": one item per user button, slot
+    // 0 … 9 captioned "&1" … "&0" (Ctrl+1 … Ctrl+0). The menu and its items start disabled.
+    QMenu* quickRun = nullptr;
+    std::array<QAction*, ScriptButtons::kSlots> quickRunItems{};
 };
 
 // The menu bar's menus ("&File" to "&Help") with their commands in order, and the tray

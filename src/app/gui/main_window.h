@@ -63,6 +63,9 @@ public:
     ProgressWindow& progressWindow() { return storeUi_; }
     // A menu command; disabled until its work is connected.
     QAction* action(MainCommand command) const { return menus_.actions.at(command); }
+    // "Script &Quick Run" and its item for a user button's slot (0 … 9).
+    QMenu* quickRunMenu() const { return menus_.quickRun; }
+    QAction* quickRunItem(int slot) const { return menus_.quickRunItems.at(size_t(slot)); }
     const TrayIcon& trayIcon() const { return *tray_; }
 
     // The message list, the message view and the mailbox tree take the places of the
@@ -76,6 +79,7 @@ public:
     QList<int> SelectedRows() const;
     void SetMessageWindows(MessageWindowCalls calls) { messageWindows_ = std::move(calls); }
     void SetAutomationCalls(AutomationCalls calls) { automation_ = std::move(calls); }
+    const AutomationCalls& automationCalls() const { return automation_; }
     // What starts the runs of the command line's "/c" and "/s": true when one was started.
     void SetRunStarters(std::function<bool()> startCheck, std::function<bool(bool automatic)> sendQueued);
     // What runs the script of the command line's "/r" on a new empty message.

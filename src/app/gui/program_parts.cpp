@@ -7,6 +7,7 @@
 #include "app/gui/options_window.h"
 #include "app/gui/program_scripts.h"
 #include "app/gui/scripts_window_join.h"
+#include "app/gui/user_buttons.h"
 #include "app/mail_runs.h"
 #include "app/options_pages.h"
 #include "app/settings.h"
@@ -71,6 +72,7 @@ ProgramParts::ProgramParts(TFrmMain& window, StartUp& startUp) : QObject(&window
     JoinCommands();
     JoinCommandLinks();
     JoinComposers();
+    userButtons_ = new UserButtons(*this, window_, startUp_);
 }
 
 ProgramParts::~ProgramParts() = default;

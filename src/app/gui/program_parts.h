@@ -25,6 +25,7 @@ class TFrmMailboxes;
 class TFrmMain;
 class TFrmMsg;
 class TfrmSettings;
+class UserButtons;
 
 // The windows and runs around the main window, made once at start and joined to it: the
 // mailbox tree, the message list and view, the activity window with the mail runs (checking
@@ -39,6 +40,8 @@ public:
     MailRuns& runs() { return *runs_; }
     ProgramScripts& scripts() { return *scripts_; }
     ScriptsWindowJoin& scriptsWindow() { return *scriptsWindow_; }
+    TFrmIndex& list() { return *list_; }
+    UserButtons& userButtons() { return *userButtons_; }
 
     // Runs the command of a program page's link, a submitted form, a user button or the
     // privacy label ("checkmail/Work", "options/colors"); a text that names nothing does
@@ -90,6 +93,7 @@ private:
     QMenu* checkFor_ = nullptr;
     OptionsShow optionsShow_;
     Composers* composers_ = nullptr;
+    UserButtons* userButtons_ = nullptr;
     int shownRow_ = -1;  // the row of the message in the view
 };
 

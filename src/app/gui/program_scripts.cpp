@@ -4,6 +4,7 @@
 #include "app/settings.h"
 #include "app/start_up.h"
 #include "automation/script_lists.h"
+#include "automation/selected_messages.h"
 #include "mime/convert_incoming.h"
 
 namespace kiv {
@@ -80,9 +81,21 @@ OutgoingHooks ProgramScripts::Hooks()
 
 void ProgramScripts::RunFromCommandLine(const QString& name)
 {
-    TmsMessage message;
-    try {
+    ShowingSyntaxErrors([&] {
+        TmsMessage message;
         Ready().RunOnMessage(name, message, false);
+    });
+}
+
+void ProgramScripts::RunOnSelected(const QString& name, const QList<int>& rows)
+{
+    ShowingSyntaxErrors([&] { RunOnSelectedMessages(Ready(), name, rows); });
+}
+
+void ProgramScripts::ShowingSyntaxErrors(const std::function<void()>& run)
+{
+    try {
+        run();
     } catch (const ScriptSyntaxError& error) {
         window_.ShowError(error.text());
     }

@@ -42,8 +42,11 @@ public:
     OutgoingHooks Hooks();
     // "/r NAME": the script runs on a new empty message; a syntax error is shown.
     void RunFromCommandLine(const QString& name);
+    // The script runs on each of the rows of the open mailbox; a syntax error is shown.
+    void RunOnSelected(const QString& name, const QList<int>& rows);
 
 private:
+    void ShowingSyntaxErrors(const std::function<void()>& run);
     ScriptEnvironment Environment() const;
 
     TFrmMain& window_;

@@ -309,12 +309,18 @@ bool TFrmIndex::StepSelection(int step)
     return true;
 }
 
-const IndexItem* TFrmIndex::CurrentEntry() const
+int TFrmIndex::CurrentEntryRow() const
 {
     const QModelIndex current = list_->currentIndex();
     if (!current.isValid() || !list_->selectionModel()->isRowSelected(current.row()))
-        return nullptr;
-    return &store_.entries()[static_cast<size_t>(model_->EntryRow(current.row()))];
+        return -1;
+    return model_->EntryRow(current.row());
+}
+
+const IndexItem* TFrmIndex::CurrentEntry() const
+{
+    const int row = CurrentEntryRow();
+    return row < 0 ? nullptr : &store_.entries()[static_cast<size_t>(row)];
 }
 
 void TFrmIndex::CopySelected()
@@ -499,6 +505,14 @@ void TFrmIndex::BuildMenu()
     AddCommand(select, QStringLiteral("&Copy Message"), QKeySequence(Qt::CTRL | Qt::Key_C), [this] { CopySelected(); });
     AddCommand(select, QStringLiteral("&Paste Message"), QKeySequence(Qt::CTRL | Qt::Key_V), [this] { Paste(); });
     AddCommand(menu_, QStringLiteral("&Delete Message"), QKeySequence(Qt::Key_Delete), [this] { DeleteSelected(true); });
+    for (const auto& [caption, kind] : {std::pair(QStringLiteral("Trash messages with similar SUBJECT"), TrashSimilar::Subject),
+                                        std::pair(QStringLiteral("Trash messages FROM same sender"), TrashSimilar::Sender)}) {
+        rowActions_ << AddCommand(menu_, caption, {}, [this, kind = kind] {
+            const int row = CurrentEntryRow();
+            if (row >= 0)
+                Q_EMIT trashSimilarRequested(row, kind);
+        });
+    }
     // Ctrl held: for good, without the copy to Trash.
     auto* forGood = new QAction(this);
     forGood->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));

@@ -33,6 +33,9 @@ protected:
     void startDrag(Qt::DropActions actions) override;
 };
 
+// What the messages to be trashed from now on are to share with the focused one.
+enum class TrashSimilar { Subject, Sender };
+
 // The message list window ("Message Index"): the open mailbox's entries as rows, the Show
 // Only bar, sorting by a click on a column header, the pop-up menu of commands on the
 // selected messages, dragging them and raw copy, cut and paste through the clipboard. It
@@ -98,6 +101,9 @@ Q_SIGNALS:
     void statusText(const QString& text);
     void hint(const QString& title, const QString& text);
     void modifyMarkingsRequested();
+    // "Trash messages with similar SUBJECT" and "Trash messages FROM same sender", for the
+    // message of an entry row.
+    void trashSimilarRequested(int row, TrashSimilar kind);
     void generalColumnsChanged(const ColumnLayout& layout);
 
 private:
@@ -115,6 +121,7 @@ private:
     void HeaderClicked(int column);
     void ShowMenu(const QPoint& at);
     const IndexItem* CurrentEntry() const;
+    int CurrentEntryRow() const;  // -1 without a focused, selected row
 
     MailStore& store_;
     MessageListModel* model_;
