@@ -9,7 +9,7 @@ namespace kiv {
 
 CheckRunner::CheckRunner(MailStore& store, TaskRows& rows, CheckUiContext::AccountSource accounts,
                          CheckRunnerSettings settings, QObject* parent)
-    : QObject(parent), context_{store, rows, std::move(accounts), std::move(settings), false, {}, {}, {}} {}
+    : QObject(parent), context_{store, rows, std::move(accounts), std::move(settings), false, {}, {}, {}, {}} {}
 
 CheckRunner::~CheckRunner() {
     for (const Worker& worker : workers_) {

@@ -5,6 +5,7 @@
 #include "app/gui/assistant_joins.h"
 #include "app/gui/main_window.h"
 #include "app/gui/program_parts.h"
+#include "app/gui/program_scripts.h"
 #include "app/mail_data_root.h"
 #include "app/start_up.h"
 #include "automation/filters_file.h"

@@ -1,8 +1,10 @@
 #include "app/gui/program_parts.h"
 
 #include "app/gui/activity_window.h"
+#include "app/gui/assistant_joins.h"
 #include "app/gui/command_link_runner.h"
 #include "app/gui/composers.h"
+#include "app/gui/junk_items.h"
 #include "app/gui/main_window.h"
 #include "app/gui/options_window.h"
 #include "app/gui/program_scripts.h"
@@ -13,6 +15,9 @@
 #include "app/settings.h"
 #include "app/start_up.h"
 #include "automation/gui/desktop_script_host.h"
+#include "automation/gui/filters_page.h"
+#include "automation/gui/frm_create_filter.h"
+#include "automation/gui/frm_scripts.h"
 #include "common/ini_file.h"
 #include "compose/queued_attachments.h"
 #include "crypt/password_verifier.h"
@@ -72,7 +77,7 @@ ProgramParts::ProgramParts(TFrmMain& window, StartUp& startUp) : QObject(&window
     JoinCommands();
     JoinCommandLinks();
     JoinComposers();
-    userButtons_ = new UserButtons(*this, window_, startUp_);
+    JoinAutomation();
 }
 
 ProgramParts::~ProgramParts() = default;
@@ -160,8 +165,33 @@ void ProgramParts::CreateScripts()
     });
     checks_->SetScriptRunning([this] { return scripts_->ScriptRunning(); });
     sendRun_->SetHooks(scripts_->Hooks());
-    scriptsWindow_ = new ScriptsWindowJoin(window_, startUp_, *scripts_, nullptr,
+}
+
+// The "Filters and Scripts" window with its assistants page, the user buttons, the junk items of
+// the message list and the assistants made from address entries dropped on the mailbox tree.
+void ProgramParts::JoinAutomation()
+{
+    auto* filters = new FiltersPage(scripts_->assistants().lists(), ProgramFilterChoices(window_, startUp_));
+    scriptsWindow_ = new ScriptsWindowJoin(window_, startUp_, *scripts_, filters,
                                            [this] { ShowSettings(QStringLiteral("Drag and Drop")); });
+    userButtons_ = new UserButtons(*this, window_, startUp_);
+    userButtons_->SetShowButtonsPage([this] { scriptsWindow_->ShowButtonsPage(); });
+    connect(scriptsWindow_, &ScriptsWindowJoin::buttonsSaved, userButtons_, &UserButtons::InitUserButtons);
+    connect(&userButtons_->junkItems(), &JunkItems::scriptListsChanged, this, [this] {
+        TFrmScripts& window = scriptsWindow_->scriptsWindow();
+        if (window.isVisible())
+            window.PopulateScriptNames();
+    });
+    JoinAssistants(window_, startUp_, *scripts_, *tree_);
+}
+
+// "filter/add": the assistant window for a new assistant, at the mouse pointer.
+void ProgramParts::OfferFilter(const FilterOffer& offer)
+{
+    TFrmCreateFilter window(scripts_->assistants().lists(), ProgramFilterChoices(window_, startUp_), &window_);
+    window.NewFilter(offer.header, offer.text, !offer.outgoing);
+    window.SetPosition(nullptr);
+    window.exec();
 }
 
 void ProgramParts::CreatePanes()
@@ -383,6 +413,7 @@ void ProgramParts::RunCommandLink(const QString& command)
     targets.checkMail = [this](const QStringList& accounts) { runs_->CheckMail(accounts, CheckMode::User); };
     targets.toggleGuideOnStartUp = [this](bool show) { ToggleGuideOnStartUp(show); };
     targets.showOptions = [this](const QString& key) { ShowSettings(key); };
+    targets.newFilter = [this](const FilterOffer& offer) { OfferFilter(offer); };
     RunCommandPlan(ProcessCommand(command, store.isOpen() ? store.openName() : QString()), targets);
 }
 

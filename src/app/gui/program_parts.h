@@ -13,6 +13,7 @@ class QNetworkAccessManager;
 namespace kiv {
 
 class CheckRunner;
+struct FilterOffer;
 class Composers;
 class MailRuns;
 class ProgramScripts;
@@ -56,6 +57,8 @@ public:
 private:
     void CreateRuns();
     void CreateScripts();
+    void JoinAutomation();
+    void OfferFilter(const FilterOffer& offer);
     void CreatePanes();
     void JoinPanes();
     void JoinCommands();
