@@ -65,11 +65,11 @@ TEST_F(ScriptsWindowJoinTest, CommandsShowTheWindowWhichKeepsItsPlace)
     scripts.close();
     EXPECT_EQ(saves, 1);
 
-    scripts.setGeometry(40, 50, 610, 430);
+    scripts.setGeometry(40, 50, 610, 630);
     IniFile ini;
     window.SaveWindowLayout(ini);
     EXPECT_EQ(ini.ReadInteger("Scripts", "Left", 0), 40);
-    EXPECT_EQ(ini.ReadInteger("Scripts", "Height", 0), 430);
+    EXPECT_EQ(ini.ReadInteger("Scripts", "Height", 0), 630);
     window.Attach(nullptr);
 }
 
