@@ -111,8 +111,9 @@ TEST_F(UserButtonsTest, InitShowsTheSlotsThatStartSomething)
         EXPECT_EQ(item->isVisible(), c.shown);
         EXPECT_EQ(item->isEnabled(), c.shown);
         EXPECT_EQ(item->text(), c.caption);
-        if (c.shown)
+        if (c.shown) {
             EXPECT_EQ(Button(c.slot)->toolTip(), c.caption);
+        }
         EXPECT_EQ(item->shortcut(), QKeySequence("Ctrl+" + QString::number(ButtonDigit(c.slot))));
     }
     EXPECT_TRUE(window.quickRunMenu()->isEnabled());

@@ -45,7 +45,7 @@ TEST(AddressEntryDragTest, ReadsBackWhatItWrites)
         EXPECT_EQ(read->nickname, c.nickname) << c.name;
         EXPECT_EQ(read->addresses, c.entry.addresses) << c.name;
     }
-    for (const QByteArray text : {QByteArray("Bob"), QByteArray("Bob\n"), QByteArray("Bob\n  ")})
+    for (const QByteArray& text : {QByteArray("Bob"), QByteArray("Bob\n"), QByteArray("Bob\n  ")})
         EXPECT_FALSE(ParseAddressEntryDrag(text)) << text.constData();
 }
 
