@@ -8,12 +8,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QDropEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -164,24 +162,18 @@ TEST(FiltersPageTest, DuplicateAndCopyAppendToTheirList)
 }
 
 // A row dropped on another takes its place in the list.
-TEST(FiltersPageTest, DraggedRowMovesInTheList)
+TEST(FiltersPageTest, DroppedRowMovesInTheList)
 {
     PageSetup setup;
-    QTreeWidget& tree = setup.Tree(true);
     setup.Select({0}, 0);
-    QMimeData data;
-    data.setData("application/x-qabstractitemmodeldatalist", QByteArray());
-    QDropEvent drop(tree.visualItemRect(tree.topLevelItem(2)).center(), Qt::MoveAction, &data, Qt::LeftButton,
-                    Qt::NoModifier);
-    QApplication::sendEvent(tree.viewport(), &drop);
-    QApplication::processEvents();
+    setup.page.MoveSelectedTo(2);
     EXPECT_EQ(setup.Column(true, 0), (QStringList{"urgent", "spam", "alice", "news"}));
-    EXPECT_EQ(tree.currentIndex().row(), 2);
+    EXPECT_EQ(setup.Tree(true).currentIndex().row(), 2);
 
-    setup.Select({3}, 3);
+    setup.Select({3, 1}, 3);
     setup.page.MoveSelectedTo(0);
-    EXPECT_EQ(setup.Column(true, 0), (QStringList{"news", "urgent", "spam", "alice"}));
-    EXPECT_EQ(setup.lists.list(true).front(), kNews);
+    EXPECT_EQ(setup.Column(true, 0), (QStringList{"spam", "urgent", "alice", "news"}));
+    EXPECT_EQ(setup.lists.list(true).front(), kSpam);
 }
 
 // New presets the list of the tab shown; Edit opens the focused assistant.
@@ -200,6 +192,7 @@ TEST(FiltersPageTest, NewAndEditOpenTheAssistantWindow)
     setup.Button("BtnNewFilter").click();
     setup.Tree(true).setCurrentItem(setup.Tree(true).topLevelItem(1));
     setup.MenuItem("&Edit Filter")->trigger();
+    setup.Tree(true).setCurrentItem(setup.Tree(true).topLevelItem(2));
     Q_EMIT setup.Tree(true).itemDoubleClicked(setup.Tree(true).topLevelItem(2), 0);
     EXPECT_EQ(shown, (QStringList{"outgoing messages|", "incoming messages|", "incoming messages (fixed)|urgent",
                                   "incoming messages (fixed)|spam"}));

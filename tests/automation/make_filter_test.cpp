@@ -60,7 +60,7 @@ TEST(MakeFilterTest, NoticeQuotesTheFirstFortyCharacters)
     } cases[] = {
         {u"bob@example.com"_qs, u"Assistant created for \"bob@example.com\"\r\n- press F4 for details"_qs},
         {u"anna.longname@example.com, bob@example.org, carl@example.net"_qs,
-         u"Assistant created for \"anna.longname@example.com, bob@example.\"\r\n- press F4 for details"_qs},
+         u"Assistant created for \"anna.longname@example.com, bob@example.o\"\r\n- press F4 for details"_qs},
     };
     for (const auto& c : cases)
         EXPECT_EQ(AssistantCreatedNotice(c.addresses), c.notice);
