@@ -57,13 +57,15 @@ TEST_F(AssistantJoinsTest, DroppedEntryMakesAssistantsAndTellsTheUser)
 {
     auto* tree = window.findChild<TFrmMailboxes*>();
     ASSERT_NE(tree, nullptr);
-    JoinAssistants(window, *startUp, parts->scripts(), *tree);
     QMimeData data;
     data.setData(kAddressEntryMimeType, AddressEntryDragText({"Bob", "bob@example.com"}));
     ASSERT_TRUE(tree->model().dropMimeData(&data, Qt::CopyAction, -1, -1, QModelIndex()));
     QCoreApplication::processEvents();
 
     const FiltersFile file = LoadFilters(root + "filters.ini");
+    QFile written(root + "filters.ini");
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    SCOPED_TRACE(written.readAll().toStdString());
     EXPECT_EQ(file.incoming, (std::vector<TFilter>{{"bob@example.com", "From", "copy", "Bob", "", false, false}}));
     EXPECT_EQ(file.outgoing, (std::vector<TFilter>{{"bob@example.com", "To", "copy", "Bob", "", false, false}}));
     EXPECT_EQ(parts->scripts().assistants().lists().list(true), file.incoming);

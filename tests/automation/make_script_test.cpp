@@ -42,7 +42,7 @@ protected:
 TEST_F(MakeScriptTest, ListsGrowScriptsAreWrittenOnceAndJoinTheIncomingScripts)
 {
     WriteFile(folders.environment.mailFolder + "junksender.txt", "old@example.com\r\n");
-    WriteFile(folders.environment.settingsFile, "[Scripts]\r\nIncoming=\"\"\"Filter Message\"\"\"\r\n");
+    WriteFile(folders.environment.settingsFile, "[Scripts]\r\nIncoming=\"\"Filter Message\"\"\r\n");
     const struct {
         JunkKind kind;
         const char* text;

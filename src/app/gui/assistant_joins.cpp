@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "app/start_up.h"
 #include "automation/make_filter.h"
+#include "common/ini_file.h"
 #include "automation/script_names.h"
 #include "store/gui/frm_mailboxes.h"
 #include "store/mail_store.h"
@@ -17,17 +18,18 @@
 namespace kiv {
 namespace {
 
-DragAndDropRules RulesOf(const Settings& settings)
+// The "DragAndDrop" keys are the options window's: read from the settings file at each drop.
+DragAndDropRules RulesOf(const QString& settingsFile)
 {
-    const Settings::DragAndDrop& dragAndDrop = settings.dragAndDrop;
+    const Settings::DragAndDrop dragAndDrop = ReadAllSettings(IniFile::Load(settingsFile)).dragAndDrop;
     return {dragAndDrop.autoScript, dragAndDrop.autoCopy, dragAndDrop.autoIn, dragAndDrop.autoOut};
 }
 
 // A list that could not be saved is reported instead; the assistants stay in memory.
-void MakeAndTell(TFrmMain& window, const Settings& settings, AssistantLists& lists, const QString& mailbox,
+void MakeAndTell(TFrmMain& window, const QString& settingsFile, AssistantLists& lists, const QString& mailbox,
                  const QString& addresses)
 {
-    if (MakeFilter(lists, RulesOf(settings), mailbox, addresses) == 0)
+    if (MakeFilter(lists, RulesOf(settingsFile), mailbox, addresses) == 0)
         return;
     if (lists.lastError().isEmpty())
         ShowNotice(&window, QCursor::pos(), AssistantCreatedNotice(addresses), NoticeKind::Info);
@@ -41,7 +43,8 @@ void JoinAssistants(TFrmMain& window, StartUp& startUp, ProgramScripts& scripts,
 {
     QObject::connect(&tree, &TFrmMailboxes::addressEntryDropped, &window,
                      [&window, &startUp, &scripts](const QString& mailbox, const QString& addresses) {
-                         MakeAndTell(window, startUp.settings(), scripts.assistants().lists(), mailbox, addresses);
+                         MakeAndTell(window, startUp.paths().settingsFile(), scripts.assistants().lists(), mailbox,
+                                     addresses);
                      });
 }
 

@@ -55,8 +55,11 @@ ScriptsWindowJoin::ScriptsWindowJoin(TFrmMain& window, StartUp& startUp, Program
             if (shown)
                 shown->ShowRunProgress(line, total);
         };
-    connect(&window, &TFrmMain::windowLayoutSaving, this,
-            [this](IniFile& ini) { WriteScriptsWindowPlace(ini, frm_->geometry()); });
+    // A window that never showed leaves its keys as they were.
+    connect(&window, &TFrmMain::windowLayoutSaving, this, [this](IniFile& ini) {
+        if (shown_)
+            WriteScriptsWindowPlace(ini, frm_->geometry());
+    });
     QAction* command = window.action(MainCommand::FiltersAndScripts);
     command->setEnabled(true);
     connect(command, &QAction::triggered, this, &ScriptsWindowJoin::ShowWindow);
@@ -77,6 +80,7 @@ void ScriptsWindowJoin::ShowWindow()
 {
     if (frm_->isHidden())
         UpdateContext();
+    shown_ = true;
     frm_->show();
     frm_->raise();
     frm_->activateWindow();

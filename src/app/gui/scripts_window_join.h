@@ -42,6 +42,7 @@ private:
     ProgramScripts& scripts_;
     std::function<void()> showDragDropOptions_;
     std::unique_ptr<TFrmScripts> frm_;
+    bool shown_ = false;
 };
 
 }  // namespace kiv
