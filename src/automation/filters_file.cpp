@@ -86,10 +86,10 @@ void AppendSection(QStringList& lines, const QString& title, const std::vector<T
 
 QString FoldAsciiCase(QString text)
 {
-    for (QChar& c : text) {
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + ('a' - 'A'));
-    }
+    // Without a branch per character, so that the compiler can fold many characters at once.
+    char16_t* c = reinterpret_cast<char16_t*>(text.data());
+    for (const char16_t* end = c + text.size(); c != end; ++c)
+        *c = char16_t(*c + (char16_t(*c - u'A') < 26 ? 'a' - 'A' : 0));
     return text;
 }
 
