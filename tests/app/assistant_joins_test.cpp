@@ -7,6 +7,7 @@
 #include "app/gui/program_parts.h"
 #include "app/gui/program_scripts.h"
 #include "app/mail_data_root.h"
+#include "app/running_program.h"
 #include "app/start_up.h"
 #include "automation/filters_file.h"
 #include "store/address_entry_drag.h"
@@ -27,30 +28,16 @@ using namespace kiv;
 namespace {
 
 // Dropped entries make an incoming and an outgoing assistant that copy; mark 2 is renamed.
-class AssistantJoinsTest : public ::testing::Test {
+class AssistantJoinsTest : public test::RunningProgram {
 protected:
-    QTemporaryDir dir;
-    QString root = dir.path() + "/";
-    test::FakeMailProgram mailer;
-    DebugTrace trace{{}, {}};
-    TFrmMain window;
-    std::unique_ptr<StartUp> startUp;
-    std::unique_ptr<ProgramParts> parts;
-
     void SetUp() override
     {
-        mailer.prompt = false;
         ASSERT_TRUE(test::BuildMailDataRoot(
             root, "[DragAndDrop]\r\nAutoCopy=1\r\nAutoOut=1\r\n[Marks]\r\nDesc2=Later\r\n"));
         ASSERT_TRUE(test::WriteFile(root + "accounts.ini", "[Home]\r\nEmail=me@home.example\r\n"
                                                            "[Work]\r\nEmail=me@work.example\r\n"));
-        startUp = std::make_unique<StartUp>(window, mailer, trace, root, QStringList{});
-        window.Attach(startUp.get());
-        parts = std::make_unique<ProgramParts>(window, *startUp);
-        ASSERT_TRUE(startUp->Start());
+        Start();
     }
-
-    void TearDown() override { window.Attach(nullptr); }
 };
 
 TEST_F(AssistantJoinsTest, DroppedEntryMakesAssistantsAndTellsTheUser)

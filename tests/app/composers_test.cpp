@@ -8,6 +8,7 @@
 #include "app/gui/program_parts.h"
 #include "app/dialog_answers.h"
 #include "app/mail_data_root.h"
+#include "app/running_program.h"
 #include "app/start_up.h"
 #include "common/ini_file.h"
 #include "compose/gui/frm_send.h"
@@ -31,30 +32,13 @@ using namespace kiv;
 
 namespace {
 
-class ComposersTest : public ::testing::Test {
+class ComposersTest : public test::RunningProgram {
 protected:
-    QTemporaryDir dir;
-    QString root = dir.path() + "/";
-    test::FakeMailProgram mailer;
-    DebugTrace trace{{}, {}};
-    TFrmMain window;
-    std::unique_ptr<StartUp> startUp;
-    std::unique_ptr<ProgramParts> parts;
-
     void SetUp() override
     {
-        mailer.prompt = false;
         ASSERT_TRUE(test::BuildMailDataRoot(root, "[Mail]\r\nDefaultAccount=Work\r\nSMTP=smtp.example.org\r\n"
                                                   "[Message]\r\nReplyHeader=\"\"%sender% wrote:\"\"\r\n"));
         ASSERT_TRUE(test::WriteFile(root + "accounts.ini", "[Work]\r\nName=Robin Reader\r\nEmail=robin@example.org\r\n"));
-    }
-
-    void Start(const QStringList& params = {})
-    {
-        startUp = std::make_unique<StartUp>(window, mailer, trace, root, params);
-        window.Attach(startUp.get());
-        parts = std::make_unique<ProgramParts>(window, *startUp);
-        ASSERT_TRUE(startUp->Start());
     }
 
     void TearDown() override
@@ -63,7 +47,7 @@ protected:
             for (TfrmSend* composer : parts->composers().open())
                 delete composer;
         }
-        window.Attach(nullptr);
+        RunningProgram::TearDown();
     }
 
     int RowOf(const QByteArray& subject)

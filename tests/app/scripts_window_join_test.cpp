@@ -1,12 +1,8 @@
 // The script window as the program joins it: its menu command and command link, its page of
 // buttons, and its place kept with the other windows'.
-#include "app/debug_trace.h"
-#include "app/fake_mail_program.h"
-#include "app/gui/main_window.h"
-#include "app/gui/program_parts.h"
 #include "app/gui/scripts_window_join.h"
 #include "app/mail_data_root.h"
-#include "app/start_up.h"
+#include "app/running_program.h"
 #include "automation/gui/buttons_page.h"
 #include "automation/gui/frm_scripts.h"
 #include "common/ini_file.h"
@@ -14,7 +10,6 @@
 #include <QAction>
 #include <functional>
 #include <QTabWidget>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -22,33 +17,23 @@ using namespace kiv;
 
 namespace {
 
-class ScriptsWindowJoinTest : public ::testing::Test {
+class ScriptsWindowJoinTest : public test::RunningProgram {
 protected:
-    QTemporaryDir dir;
-    QString root = dir.path() + "/";
-    test::FakeMailProgram mailer;
-    DebugTrace trace{{}, {}};
-    TFrmMain window;
-
     void SetUp() override
     {
-        mailer.prompt = false;
         ASSERT_TRUE(test::BuildMailDataRoot(root, "[Scripts]\r\nLeft=20\r\nTop=30\r\nWidth=600\r\nHeight=420\r\n"));
     }
 };
 
 TEST_F(ScriptsWindowJoinTest, CommandsShowTheWindowWhichKeepsItsPlace)
 {
-    StartUp startUp(window, mailer, trace, root, {});
-    window.Attach(&startUp);
-    ProgramParts parts(window, startUp);
-    ASSERT_TRUE(startUp.Start());
-    TFrmScripts& scripts = parts.scriptsWindow().scriptsWindow();
+    Start();
+    TFrmScripts& scripts = parts->scriptsWindow().scriptsWindow();
     EXPECT_EQ(scripts.geometry(), QRect(20, 30, 600, 420));
 
     const std::pair<const char*, std::function<void()>> commands[] = {
         {"F4", [&] { window.action(MainCommand::FiltersAndScripts)->trigger(); }},
-        {"command link", [&] { parts.RunCommandLink(QStringLiteral("menu/scripts")); }},
+        {"command link", [&] { parts->RunCommandLink(QStringLiteral("menu/scripts")); }},
     };
     for (const auto& [name, command] : commands) {
         scripts.hide();
@@ -59,8 +44,8 @@ TEST_F(ScriptsWindowJoinTest, CommandsShowTheWindowWhichKeepsItsPlace)
     EXPECT_EQ(window.action(MainCommand::FiltersAndScripts)->shortcut(), QKeySequence(Qt::Key_F4));
 
     int saves = 0;
-    QObject::connect(&parts.scriptsWindow(), &ScriptsWindowJoin::buttonsSaved, [&] { ++saves; });
-    parts.scriptsWindow().ShowButtonsPage();
+    QObject::connect(&parts->scriptsWindow(), &ScriptsWindowJoin::buttonsSaved, [&] { ++saves; });
+    parts->scriptsWindow().ShowButtonsPage();
     EXPECT_EQ(scripts.tabs().currentWidget(), &scripts.buttonsPage());
     scripts.close();
     EXPECT_EQ(saves, 1);
@@ -70,7 +55,6 @@ TEST_F(ScriptsWindowJoinTest, CommandsShowTheWindowWhichKeepsItsPlace)
     window.SaveWindowLayout(ini);
     EXPECT_EQ(ini.ReadInteger("Scripts", "Left", 0), 40);
     EXPECT_EQ(ini.ReadInteger("Scripts", "Height", 0), 630);
-    window.Attach(nullptr);
 }
 
 }  // namespace

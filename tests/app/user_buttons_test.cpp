@@ -7,6 +7,7 @@
 #include "app/gui/user_buttons.h"
 #include "app/mail_data_root.h"
 #include "app/mail_runs.h"
+#include "app/running_program.h"
 #include "app/start_up.h"
 #include "automation/script_buttons.h"
 #include "automation/script_lists.h"
@@ -31,29 +32,12 @@ using namespace kiv;
 
 namespace {
 
-class UserButtonsTest : public ::testing::Test {
+class UserButtonsTest : public test::RunningProgram {
 protected:
-    QTemporaryDir dir;
-    QString root = dir.path() + "/";
-    test::FakeMailProgram mailer;
-    DebugTrace trace{{}, {}};
-    TFrmMain window;
-    std::unique_ptr<StartUp> startUp;
-    std::unique_ptr<ProgramParts> parts;
-
     void SetUp() override
     {
-        mailer.prompt = false;
         ASSERT_TRUE(test::BuildMailDataRoot(root));
         ASSERT_TRUE(test::WriteRefusingAccounts(root, {"Work"}));
-    }
-
-    void Start()
-    {
-        startUp = std::make_unique<StartUp>(window, mailer, trace, root, QStringList{});
-        window.Attach(startUp.get());
-        parts = std::make_unique<ProgramParts>(window, *startUp);
-        ASSERT_TRUE(startUp->Start());
     }
 
     void TearDown() override
@@ -61,7 +45,7 @@ protected:
         if (parts) {
             EXPECT_TRUE(test::WaitFor([this] { return !parts->runs().checking(); }));
         }
-        window.Attach(nullptr);
+        RunningProgram::TearDown();
     }
 
     // Writes the slots into the settings file, the other keys kept.
