@@ -1,5 +1,7 @@
 #include "automation/filter_texts.h"
 
+#include "automation/input_box_request.h"
+
 namespace kiv {
 namespace {
 
@@ -12,12 +14,7 @@ constexpr FilterActionText kActions[] = {
 
 QStringList FilterHeaderChoices()
 {
-    return {QStringLiteral("From"),         QStringLiteral("To"),          QStringLiteral("Cc"),
-            QStringLiteral("Subject"),      QStringLiteral("Date"),        QStringLiteral("Reply-To"),
-            QStringLiteral("X-Mailer"),     QStringLiteral("Message-Id"),  QStringLiteral("Return-Path"),
-            QStringLiteral("Content-Type"), QStringLiteral("X-UIDL"),      QStringLiteral("X-Envelope-To"),
-            QStringLiteral("Status"),       QStringLiteral("Organization"), QStringLiteral("X-Account"),
-            QStringLiteral("%body%"),       QStringLiteral("%headers%")};
+    return HeaderNames() << QStringLiteral("%body%") << QStringLiteral("%headers%");
 }
 
 std::span<const FilterActionText> FilterActions()

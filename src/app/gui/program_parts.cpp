@@ -157,8 +157,8 @@ void ProgramParts::CreateScripts()
     scripts_ = new ProgramScripts(window_, startUp_, std::move(host),
                                   [this](const QString& line) { runs_->log().AppendRunLog({line}); });
     window_.SetAutomationCalls({[this] { scripts_->assistants().lists().Load(); }, {}});
-    checks_->SetFilter([this](TmsMessage& message, bool, const QString& account) {
-        return scripts_->FilterIncoming(message, account);
+    checks_->SetFilter([this](TmsMessage& message, bool incoming, const QString& account) {
+        return scripts_->FilterMessage(message, incoming, account);
     });
     checks_->SetScripts([this](const QString& name, TmsMessage& message, bool incoming) {
         scripts_->RunIncoming(name, message, incoming);

@@ -53,10 +53,10 @@ ScriptEngine& ProgramScripts::Ready()
     return *engine_;
 }
 
-bool ProgramScripts::FilterIncoming(TmsMessage& message, const QString& account)
+bool ProgramScripts::FilterMessage(TmsMessage& message, bool incoming, const QString& account)
 {
     Ready();
-    return assistants_->FilterMessage(message, true, account);
+    return assistants_->FilterMessage(message, incoming, account);
 }
 
 void ProgramScripts::RunIncoming(const QString& name, TmsMessage& message, bool incoming)
@@ -68,8 +68,7 @@ OutgoingHooks ProgramScripts::Hooks()
 {
     OutgoingHooks hooks;
     hooks.filterMessage = [this](TmsMessage& message, const QString& account) {
-        Ready();
-        return assistants_->FilterMessage(message, false, account);
+        return FilterMessage(message, false, account);
     };
     hooks.scriptRunning = [this] { return ScriptRunning(); };
     hooks.runOnMessage = [this](TmsMessage& message) {

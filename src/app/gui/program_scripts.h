@@ -33,8 +33,8 @@ public:
 
     // [Scripts] Incoming, for the checks' settings.
     QStringList IncomingScripts() const;
-    // What the check runner calls for the incoming assistants of each message.
-    bool FilterIncoming(TmsMessage& message, const QString& account);
+    // The incoming (or outgoing) assistants on a message, in the folders of the settings in force.
+    bool FilterMessage(TmsMessage& message, bool incoming, const QString& account);
     // What the check runner calls for each incoming script.
     void RunIncoming(const QString& name, TmsMessage& message, bool incoming);
     // The outgoing assistants and the scripts of [Scripts] Outgoing, for the queued send and
