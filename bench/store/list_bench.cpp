@@ -2,11 +2,12 @@
 //   list_bench open FILE.mbx     opens the mailbox from its index and paints the list's first page
 //   list_bench sort FILE.mbx     prints the seconds of a sort by date and of processor time it
 //                                took (the index is not saved)
-//   list_bench scroll FILE.mbx   pages from the top to the bottom, painting each page, and prints
-//                                the number of pages, the slowest and the mean page in milliseconds,
-//                                then the same in processor time, which page was the slowest, and
-//                                the slowest page after the first (which also pays for the
-//                                window's first painting: fonts, style, header)
+//   list_bench scroll FILE.mbx   shows the list's first page, as opening does (the window's first
+//                                painting: fonts, style, header), then pages down to the bottom,
+//                                painting each page, and prints the number of pages scrolled to,
+//                                the slowest and the mean page in milliseconds, the same in
+//                                processor time, which page was the slowest (the first page
+//                                scrolled to is 1), and the processor time of the first painting
 // Runs on the offscreen platform. Prints the number of listed messages first.
 #include "store/gui/index_window.h"
 #include "store/message_list_columns.h"
@@ -40,15 +41,18 @@ void Paint(QWidget& window, QImage& image)
     window.render(&image);
 }
 
-// Pages through the whole list; the slowest and mean page, by the clock and by processor time.
+// Pages through the whole list from the page shown; the slowest and mean page, by the clock
+// and by processor time.
 void Scroll(kiv::TFrmIndex& window, QImage& image)
 {
+    const double firstPaint = ThreadSeconds();
+    Paint(window, image);
+    const double firstPaintMs = (ThreadSeconds() - firstPaint) * 1e3;
     QScrollBar* bar = window.list().verticalScrollBar();
     double slowest = 0, total = 0, slowestProcessor = 0, totalProcessor = 0;
     int pages = 0;
     int slowestPage = 0;  // by processor time, counted from 1
-    double slowestLaterProcessor = 0;
-    for (int value = 0;; value += bar->pageStep()) {
+    for (int value = bar->pageStep(); value < bar->maximum() + bar->pageStep(); value += bar->pageStep()) {
         QElapsedTimer clock;
         clock.start();
         const double processor = ThreadSeconds();
@@ -61,16 +65,13 @@ void Scroll(kiv::TFrmIndex& window, QImage& image)
             slowestProcessor = processorMs;
             slowestPage = pages + 1;
         }
-        if (pages > 0)
-            slowestLaterProcessor = std::max(slowestLaterProcessor, processorMs);
         total += ms;
         totalProcessor += processorMs;
         ++pages;
-        if (value >= bar->maximum())
-            break;
     }
+    pages = std::max(pages, 1);
     std::printf("%d %.2f %.3f %.2f %.3f %d %.2f\n", pages, slowest, total / pages, slowestProcessor,
-                totalProcessor / pages, slowestPage, slowestLaterProcessor);
+                totalProcessor / pages, slowestPage, firstPaintMs);
 }
 
 }  // namespace

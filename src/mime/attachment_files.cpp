@@ -153,7 +153,9 @@ bool OverwriteAllowed(const QString& fileName, const AttachmentSettings& setting
 }
 
 AttachmentWriter::AttachmentWriter(const AttachmentSettings& settings)
-    : settings_(settings), folder_(QDir(settings.folder).absolutePath())
+    : settings_(settings),
+      folder_(QDir(settings.folder).absolutePath()),
+      lastTried_(settings.usedNames ? settings.usedNames : std::make_shared<AttachmentNameMemory>())
 {
 }
 
@@ -169,14 +171,15 @@ QString AttachmentWriter::Save(const QString& fileName, const QByteArray& data)
     const bool overwrite = OverwriteAllowed(clean, settings_);
     const SplitName split = SplitExtension(clean);
     // The names up to the one used last for this name are taken now.
-    const auto last = lastTried_.constFind(clean);
-    QString base = overwrite || last == lastTried_.cend() ? split.base : NextFreeName(*last);
+    const QString key = folder_ + u'/' + clean;
+    const auto last = lastTried_->constFind(key);
+    QString base = overwrite || last == lastTried_->cend() ? split.base : NextFreeName(*last);
     for (;; base = NextFreeName(base)) {
         const QString path = folder_ + u'/' + FitName(base, split.ext);
         if (overwrite && IsPlainFile(path))
             return SaveOver(path, data);
         if (!Taken(path) && CreateExclusively(path, data)) {
-            lastTried_.insert(clean, base);
+            lastTried_->insert(key, base);
             created_.append(path);
             ++saved_;
             return path;

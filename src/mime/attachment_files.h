@@ -4,14 +4,22 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace kiv {
+
+// The numbered name each file name reached last, by folder and cleaned name. Kept across
+// writers, it lets the next message's "image.png" start where the last one stopped instead
+// of trying every name taken before it.
+using AttachmentNameMemory = QHash<QString, QString>;
 
 // How attachment files are written into the attachment folder.
 struct AttachmentSettings {
     QString folder;                // the attachment folder, an existing directory
     bool overwriteAttach = false;  // "OverwriteAttach"
     QString overwriteExt;          // "OverwriteExt": extensions that may be replaced
+    // Shared by the writers of one owner (a check runner); each writer keeps its own without.
+    std::shared_ptr<AttachmentNameMemory> usedNames;
 };
 
 // "photo" gives "photo1", "photo1" gives "photo2", "photo9" gives "photo10". Only the last
@@ -33,8 +41,8 @@ bool OverwriteAllowed(const QString& fileName, const AttachmentSettings& setting
 // (the cleaned name, then numbered, shortened so the number and the extension fit in 255
 // bytes) or replaces a regular file of that name where overwriting is allowed. Files are
 // created exclusively with mode 0600, never through a symbolic link. The numbering of each
-// name goes on where the previous file of that name stopped, so many parts of one name
-// cost one try each. Every file created is removed again when the writer ends without
+// name goes on where the previous file of that name stopped (in this writer, or in any
+// writer sharing the settings' name memory), so many files of one name cost one try each. Every file created is removed again when the writer ends without
 // Keep(), so a conversion that fails leaves nothing behind; a file replaced in place stays.
 class AttachmentWriter {
 public:
@@ -55,7 +63,7 @@ private:
 
     const AttachmentSettings settings_;
     const QString folder_;
-    QHash<QString, QString> lastTried_;  // cleaned name -> the base of the file saved last
+    std::shared_ptr<AttachmentNameMemory> lastTried_;  // folder/cleaned name -> base saved last
     QStringList created_;
     qsizetype saved_ = 0;
 };

@@ -2,8 +2,6 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
-#include <QFileInfo>
-#include <QSet>
 #include <QThread>
 #include <cmath>
 
@@ -18,7 +16,7 @@ namespace kiv {
 
 namespace {
 
-constexpr int kSleepTime = 10;
+constexpr int kSleepTime = 10;  // milliseconds on every tenth pass, with TimeSlice on
 constexpr unsigned long kScriptWaitMs = 50;  // between two tries while a script runs
 constexpr qint64 kKilobyte = 1024;
 constexpr double kSecondsPerDay = 86400.0;
@@ -156,6 +154,7 @@ void CheckRun::Execute() {
         for (int i = 0; i < client_->MessageCount() && stillActive_; ++i) {
             Examine(i);
         }
+        FlushStored();
         LogOff();
     }
     End();
@@ -190,7 +189,7 @@ void CheckRun::SetUpClient() {
     client_->SetTls(account_.Tls());
     client_->SetUserName(account_.popUser);
     client_->SetPassword(account_.popPass);
-    client_->SetSleepTime(kSleepTime);
+    client_->SetSleepTime(settings_.timeSlice ? kSleepTime : -1);
     if (settings_.timeOutSeconds > 0) {
         client_->SetTimeOut(settings_.timeOutSeconds);
     }
@@ -281,6 +280,9 @@ void CheckRun::Examine(int index) {
     }
     if (decision.remove && Go()) {
         Delete(number, id);
+    }
+    if (stored_.Full(settings_.flushEveryMessages, settings_.flushEveryBytes)) {
+        FlushStored();
     }
 }
 
@@ -418,20 +420,29 @@ void CheckRun::Store(int number, TmsMessage& message, const LosRecord& record, b
     for (const ProcessOutcome::Failure& failure : outcome.failures) {
         FailedStep(kSteps[static_cast<int>(failure.step)], number, failure.error);
     }
-    const bool stored = outcome.stored && Flushed(outcome);
-    if (outcome.storeFailed || outcome.stored != stored) {
-        Item(QStringLiteral("Could not save message %1 to ").arg(number) + Esc(account_.mailbox.trimmed()));
-        Item(QStringLiteral("Message %1 left on server.").arg(number));
-        errorSeen_ = true;
+    if (outcome.storeFailed) {
+        NotSaved(number);
     } else {
         ++downloaded_;
     }
-    const bool kept = stored || outcome.deletedByAssistant;
+    const bool kept = outcome.stored || outcome.deletedByAssistant;
     decision.remove = decision.remove && kept && !partial && outcome.failures.isEmpty();
-    if (account_.leaveMail && stored && !decision.remove && !partial && !record.id.isEmpty()) {
-        los_.append(LosRecordLine(record));
-        haveRecords_ = true;
+    if (!outcome.stored) {
+        return;
     }
+    // Deleted and recorded once it is on the device.
+    StoredBatch::Message waiting{number - 1, record.id, client_->GetMessageSize(), decision.remove, std::nullopt};
+    if (account_.leaveMail && !decision.remove && !partial && !record.id.isEmpty()) {
+        waiting.record = record;
+    }
+    stored_.Add(std::move(waiting), outcome.storedFiles);
+    decision.remove = false;
+}
+
+void CheckRun::NotSaved(int number) {
+    Item(QStringLiteral("Could not save message %1 to ").arg(number) + Esc(account_.mailbox.trimmed()));
+    Item(QStringLiteral("Message %1 left on server.").arg(number));
+    errorSeen_ = true;
 }
 
 // Hands the message over, again and again while a script is running on the UI thread;
@@ -454,22 +465,32 @@ std::optional<ProcessOutcome> CheckRun::ProcessWhenFree(TmsMessage& message) {
     return outcome;
 }
 
-// A stored message counts as saved once it is on the device, so the server keeps it until
-// then; why it is not is logged.
-bool CheckRun::Flushed(const ProcessOutcome& outcome) {
-    QSet<QString> folders;
-    for (const QString& file : outcome.storedFiles) {
-        QString error;
-        if (!settings_.flush(file, &error)) {
-            Item(QStringLiteral("<b>") + Esc(error) + QStringLiteral("</b>"));
-            return false;
+// Stored messages count as saved once they are on the device: only then does the server
+// delete them, and are their records kept. Why they are not is logged.
+void CheckRun::FlushStored() {
+    if (stored_.Empty()) {
+        return;
+    }
+    QString error;
+    const bool flushed = stored_.FlushFiles(settings_.flush, &error);
+    if (!flushed) {
+        Item(QStringLiteral("<b>") + Esc(error) + QStringLiteral("</b>"));
+    }
+    for (const StoredBatch::Message& message : stored_.Take()) {
+        if (!flushed) {
+            NotSaved(message.index + 1);
+            --downloaded_;
+            continue;
         }
-        folders.insert(QFileInfo(file).absolutePath());
+        if (message.record) {
+            los_.append(LosRecordLine(*message.record));
+            haveRecords_ = true;
+        }
+        if (message.remove && Go()) {
+            client_->SetCurrentMessage(message.index);
+            Delete(message.index + 1, message.id);
+        }
     }
-    for (const QString& folder : std::as_const(folders)) {
-        SyncFolder(folder);  // new files' names
-    }
-    return true;
 }
 
 void CheckRun::Delete(int number, const QString& id) {

@@ -13,17 +13,25 @@
 #include "transfer/check_host.h"
 #include "transfer/check_stop.h"
 #include "transfer/los_file.h"
+#include "transfer/stored_batch.h"
 
 namespace kiv {
 
 struct CheckRunSettings {
     int timeOutSeconds = 60;  // [Program] TimeOut; 0 or less keeps the client's own
+    // [Program] TimeSlice: the download pauses now and then to leave the processor to others.
+    // Off, it runs at full speed; the worker's low priority already keeps the desktop first.
+    bool timeSlice = false;
     DateTimeText::Order dateOrder = DateTimeText::Order::MonthDayYear;
     // Puts a stored message's mailbox file on the device; runs on the worker, before the
     // message is deleted on the server.
     std::function<bool(const QString& path, QString* error)> flush = [](const QString& path, QString* error) {
         return FlushFileData(path, error);
     };
+    // Stored messages are flushed together once this many of them, or of their bytes, wait;
+    // and at the end of the dialogue.
+    int flushEveryMessages = 250;
+    qint64 flushEveryBytes = qint64{32} << 20;
 };
 
 // One account's mail check: the POP3 dialogue, the decisions message by message, and the
@@ -57,7 +65,8 @@ private:
     bool Decode(int number, TmsTempFileStream& raw, TmsMessage& message, Decision& decision);
     void Store(int number, TmsMessage& message, const LosRecord& record, bool partial, Decision& decision);
     std::optional<ProcessOutcome> ProcessWhenFree(TmsMessage& message);
-    bool Flushed(const ProcessOutcome& outcome);
+    void NotSaved(int number);
+    void FlushStored();
     void Delete(int number, const QString& id);
     void LogOff();
     void End();
@@ -95,6 +104,7 @@ private:
     int deleted_ = 0;
     qint64 deletedOctets_ = 0;
     qint64 octetsSeen_ = 0;
+    StoredBatch stored_;
 };
 
 }  // namespace kiv

@@ -9,7 +9,16 @@ namespace kiv {
 
 CheckRunner::CheckRunner(MailStore& store, TaskRows& rows, CheckUiContext::AccountSource accounts,
                          CheckRunnerSettings settings, QObject* parent)
-    : QObject(parent), context_{store, rows, std::move(accounts), std::move(settings), false, {}, {}, {}, {}} {}
+    : QObject(parent), context_{store, rows, std::move(accounts), {}, false, {}, {}, {}, {}} {
+    SetSettings(settings);
+}
+
+void CheckRunner::SetSettings(const CheckRunnerSettings& settings) {
+    context_.settings = settings;
+    if (!context_.settings.attachments.usedNames) {
+        context_.settings.attachments.usedNames = usedNames_;
+    }
+}
 
 CheckRunner::~CheckRunner() {
     for (const Worker& worker : workers_) {

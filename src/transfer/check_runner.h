@@ -21,7 +21,7 @@ public:
     ~CheckRunner() override;
 
     // Settings are taken by each run when it starts.
-    void SetSettings(const CheckRunnerSettings& settings) { context_.settings = settings; }
+    void SetSettings(const CheckRunnerSettings& settings);
     void SetUnattended(bool unattended) { context_.unattended = unattended; }
     void SetPasswordPrompt(CheckUiContext::PasswordPrompt prompt) { context_.prompt = std::move(prompt); }
     void SetFilter(CheckUiContext::FilterSeam filter) { context_.filter = std::move(filter); }
@@ -42,6 +42,8 @@ private:
 
     CheckUiContext context_;
     QList<Worker> workers_;
+    // The attachment names used by this runner's checks, for settings that bring none.
+    std::shared_ptr<AttachmentNameMemory> usedNames_ = std::make_shared<AttachmentNameMemory>();
 };
 
 }  // namespace kiv

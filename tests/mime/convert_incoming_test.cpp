@@ -422,6 +422,30 @@ TEST_F(ConvertTest, NeverWritesThroughALink)
     EXPECT_EQ(FileData("outside.txt"), "");
 }
 
+// Writers that share a name memory go on numbering where the last one stopped: a name freed
+// meanwhile is not tried again, and each file costs one try however many came before.
+TEST_F(ConvertTest, SharedNameMemoryGoesOnAcrossWriters)
+{
+    struct Case {
+        bool shared;
+        const char* third;
+    } cases[] = {{true, "photo2.png"}, {false, "photo.png"}};
+    for (const Case& c : cases) {
+        QTemporaryDir folder;
+        AttachmentSettings own{folder.path(), false, {}};
+        if (c.shared)
+            own.usedNames = std::make_shared<AttachmentNameMemory>();
+        for (int i = 0; i < 2; ++i) {
+            AttachmentWriter writer(own);
+            writer.Save("photo.png", "x");
+            writer.Keep();
+        }
+        ASSERT_TRUE(QFile::remove(folder.path() + "/photo.png"));
+        AttachmentWriter writer(own);
+        EXPECT_EQ(QFileInfo(writer.Save("photo.png", "x")).fileName(), c.third) << c.shared;
+    }
+}
+
 TEST(NextFreeNameTest, Numbers)
 {
     struct Case {

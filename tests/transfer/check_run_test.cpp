@@ -96,26 +96,32 @@ TEST_F(CheckRunTest, LeaveMailDaysBoundaries) {
     }
 }
 
-// A stored message, its mailbox file and then its attachment files, is flushed to the device
-// before the server deletes it. When a flush fails the message stays on the server, gets no
-// leave-mail record, and the run reports why; the messages around it go on as usual.
+// Stored messages, their mailbox file and then their attachment files, are flushed to the
+// device before the server deletes them: one message at a time, or a batch of all three
+// with one flush of each file, deleted after the last download. When a flush fails, the
+// messages it covers stay on the server, get no leave-mail record, and the run reports why;
+// the messages around them go on as usual.
 TEST_F(CheckRunTest, OnlyFlushedMessagesLeaveTheServer) {
     struct Case {
         bool leaveMail;
+        int batch;         // messages flushed together
         int failingFlush;  // counted from 1 over the run; 0: none fails
     };
-    // Message 2's flushes are the third (its mailbox file) and the fourth (its attachment).
-    const Case cases[] = {{false, 0}, {false, 3}, {false, 4}, {true, 0}, {true, 3}, {true, 4}};
+    // One at a time, message 2's flushes are the third (its mailbox file) and the fourth (its
+    // attachment); in a batch of three, the first and second cover all three messages.
+    const Case cases[] = {{false, 1, 0}, {false, 1, 3}, {false, 1, 4}, {true, 1, 0}, {true, 1, 3},
+                          {true, 1, 4},  {false, 3, 0}, {false, 3, 1}, {true, 3, 2}};
     const QString mailbox = QStringLiteral("/mail/Work.mbx");
     const QString attachment = QStringLiteral("/attach/a.txt");
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.leaveMail << " " << c.failingFlush);
+        SCOPED_TRACE(testing::Message() << c.leaveMail << " " << c.batch << " " << c.failingFlush);
         host = RecordingHost();
         host.storedFiles = {mailbox, attachment};
         Account account = TestAccount(QString());
         account.leaveMail = c.leaveMail;
         host.account = account;
         QStringList flushed;
+        settings.flushEveryMessages = c.batch;
         settings.flush = [&](const QString& path, QString* error) {
             flushed.append(path);
             const bool fails = static_cast<int>(flushed.size()) == c.failingFlush;
@@ -129,20 +135,28 @@ TEST_F(CheckRunTest, OnlyFlushedMessagesLeaveTheServer) {
         const QStringList sent = Run(box);
 
         const bool fails = c.failingFlush != 0;
-        QStringList expected = {mailbox, attachment, mailbox, attachment, mailbox, attachment};
-        if (c.failingFlush == 3) {
-            expected.removeAt(3);  // a failed flush ends the message's flushes
+        QStringList expected;
+        for (int flushes = 0; flushes < 3 / c.batch; ++flushes) {
+            expected << mailbox << attachment;
+        }
+        if (c.failingFlush % 2 == 1) {
+            expected.removeAt(c.failingFlush);  // a failed flush ends its batch's flushes
         }
         EXPECT_EQ(flushed, expected);
+        const int firstLost = c.batch == 1 ? 2 : 1;
         for (int number = 1; number <= 3; ++number) {
-            const bool saved = !(fails && number == 2);
+            const bool saved = !fails || (c.batch == 1 && number != 2);
             EXPECT_EQ(sent.contains(QStringLiteral("DELE %1").arg(number)), saved && !c.leaveMail) << number;
             EXPECT_EQ(FindLosRecord(host.los, QStringLiteral("uid-%1").arg(number)).has_value(), saved && c.leaveMail)
                 << number;
         }
+        if (c.batch == 3 && !fails && !c.leaveMail) {
+            EXPECT_GT(sent.indexOf(QStringLiteral("DELE 1")), sent.indexOf(QStringLiteral("RETR 3")));
+        }
         EXPECT_EQ(host.errorSeen, fails);
         EXPECT_EQ(Log().contains(QStringLiteral("<li><b>Cannot flush &lt;disk&gt;: I/O error</b><br>\n"
-                                                "<li>Could not save message 2 to")),
+                                                "<li>Could not save message %1 to")
+                                     .arg(firstLost)),
                   fails)
             << Log().toStdString();
         EXPECT_EQ(Log().contains(QStringLiteral("<li>Message 2 left on server.")), fails);

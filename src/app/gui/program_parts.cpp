@@ -143,6 +143,7 @@ void ProgramParts::StartCheck(const QString& account, int row, int delaySeconds)
     settings.virusExt = s.program.virusExt;
     settings.incomingScripts = scripts_->IncomingScripts();
     settings.run.timeOutSeconds = s.program.timeOut;
+    settings.run.timeSlice = s.program.timeSlice;
     settings.run.dateOrder = DateTimeText::OrderFromSetting(s.program.dateFormat);
     checks_->SetSettings(settings);
     checks_->SetUnattended(startUp_.quitWhenDone());
