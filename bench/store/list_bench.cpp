@@ -4,10 +4,13 @@
 //                                took (the index is not saved)
 //   list_bench scroll FILE.mbx   shows the list's first page, as opening does (the window's first
 //                                painting: fonts, style, header), then pages down to the bottom,
-//                                painting each page, and prints the number of pages scrolled to,
-//                                the slowest and the mean page in milliseconds, the same in
-//                                processor time, which page was the slowest (the first page
-//                                scrolled to is 1), and the processor time of the first painting
+//                                painting each page, three times over. Each page's time is its
+//                                best of the three passes, which leaves out the moments another
+//                                process or the host took the processor. Prints the number of
+//                                pages scrolled to, the slowest and the mean page in milliseconds,
+//                                the same in processor time, which page was the slowest (the
+//                                first page scrolled to is 1), the processor time of the first
+//                                painting, and the slowest page of any single pass
 // Runs on the offscreen platform. Prints the number of listed messages first.
 #include "store/gui/index_window.h"
 #include "store/message_list_columns.h"
@@ -20,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -41,37 +45,60 @@ void Paint(QWidget& window, QImage& image)
     window.render(&image);
 }
 
-// Pages through the whole list from the page shown; the slowest and mean page, by the clock
-// and by processor time.
-void Scroll(kiv::TFrmIndex& window, QImage& image)
+// One page's paint after scrolling to it: by the clock and in processor time, milliseconds.
+struct PageTime {
+    double clock = 0;
+    double processor = 0;
+};
+
+// Pages from the top of the list to the bottom, painting each page.
+std::vector<PageTime> ScrollPass(kiv::TFrmIndex& window, QImage& image)
 {
-    const double firstPaint = ThreadSeconds();
-    Paint(window, image);
-    const double firstPaintMs = (ThreadSeconds() - firstPaint) * 1e3;
     QScrollBar* bar = window.list().verticalScrollBar();
-    double slowest = 0, total = 0, slowestProcessor = 0, totalProcessor = 0;
-    int pages = 0;
-    int slowestPage = 0;  // by processor time, counted from 1
+    bar->setValue(0);
+    Paint(window, image);
+    std::vector<PageTime> times;
     for (int value = bar->pageStep(); value < bar->maximum() + bar->pageStep(); value += bar->pageStep()) {
         QElapsedTimer clock;
         clock.start();
         const double processor = ThreadSeconds();
         bar->setValue(value);
         Paint(window, image);
-        const double ms = Milliseconds(clock);
-        const double processorMs = (ThreadSeconds() - processor) * 1e3;
-        slowest = std::max(slowest, ms);
-        if (processorMs > slowestProcessor) {
-            slowestProcessor = processorMs;
-            slowestPage = pages + 1;
-        }
-        total += ms;
-        totalProcessor += processorMs;
-        ++pages;
+        times.push_back({Milliseconds(clock), (ThreadSeconds() - processor) * 1e3});
     }
-    pages = std::max(pages, 1);
-    std::printf("%d %.2f %.3f %.2f %.3f %d %.2f\n", pages, slowest, total / pages, slowestProcessor,
-                totalProcessor / pages, slowestPage, firstPaintMs);
+    return times;
+}
+
+void Scroll(kiv::TFrmIndex& window, QImage& image)
+{
+    const double firstPaint = ThreadSeconds();
+    Paint(window, image);
+    const double firstPaintMs = (ThreadSeconds() - firstPaint) * 1e3;
+    constexpr int kPasses = 3;
+    std::vector<PageTime> best = ScrollPass(window, image);
+    double slowestSinglePass = 0;
+    for (int pass = 1; pass <= kPasses; ++pass) {
+        const std::vector<PageTime> times = pass == 1 ? best : ScrollPass(window, image);
+        for (size_t page = 0; page < times.size(); ++page) {
+            slowestSinglePass = std::max(slowestSinglePass, times[page].clock);
+            best[page].clock = std::min(best[page].clock, times[page].clock);
+            best[page].processor = std::min(best[page].processor, times[page].processor);
+        }
+    }
+    double slowest = 0, total = 0, slowestProcessor = 0, totalProcessor = 0;
+    size_t slowestPage = 0;  // by processor time, counted from 1
+    for (size_t page = 0; page < best.size(); ++page) {
+        slowest = std::max(slowest, best[page].clock);
+        if (best[page].processor > slowestProcessor) {
+            slowestProcessor = best[page].processor;
+            slowestPage = page + 1;
+        }
+        total += best[page].clock;
+        totalProcessor += best[page].processor;
+    }
+    const double pages = static_cast<double>(std::max<size_t>(best.size(), 1));
+    std::printf("%zu %.2f %.3f %.2f %.3f %zu %.2f %.2f\n", best.size(), slowest, total / pages, slowestProcessor,
+                totalProcessor / pages, slowestPage, firstPaintMs, slowestSinglePass);
 }
 
 }  // namespace
