@@ -19,7 +19,7 @@ struct AttachmentSettings {
     bool overwriteAttach = false;  // "OverwriteAttach"
     QString overwriteExt;          // "OverwriteExt": extensions that may be replaced
     // Shared by the writers of one owner (a check runner); each writer keeps its own without.
-    std::shared_ptr<AttachmentNameMemory> usedNames;
+    std::shared_ptr<AttachmentNameMemory> usedNames = nullptr;
 };
 
 // "photo" gives "photo1", "photo1" gives "photo2", "photo9" gives "photo10". Only the last

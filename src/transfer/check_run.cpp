@@ -8,6 +8,7 @@
 #include "mime/header_routines.h"
 #include "mime/mime_errors.h"
 #include "net/errors.h"
+#include "net/spilling_buffer.h"
 #include "net/temp_file_stream.h"
 #include "store/mailbox_text.h"
 #include "transfer/los_file.h"
@@ -363,7 +364,7 @@ void CheckRun::Download(int number, const QString& id, Decision& decision) {
         decision.remove = false;
         return;
     }
-    TmsTempFileStream raw;
+    SpillingBuffer raw;
     const bool complete = Retrieve(number, raw, decision);
     if (!complete && canceled_) {
         return;  // a stopped download is neither stored nor deleted
@@ -390,7 +391,7 @@ bool CheckRun::Retrieve(int number, QIODevice& target, Decision& decision) {
 }
 
 // False when the message could not be read whole; what was read is kept in `message`.
-bool CheckRun::Decode(int number, TmsTempFileStream& raw, TmsMessage& message, Decision& decision) {
+bool CheckRun::Decode(int number, QIODevice& raw, TmsMessage& message, Decision& decision) {
     raw.seek(0);
     try {
         message.LoadFromBytes(raw.readAll());

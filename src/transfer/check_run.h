@@ -9,7 +9,6 @@
 #include "common/file_writes.h"
 #include "mime/message.h"
 #include "net/pop_client.h"
-#include "net/temp_file_stream.h"
 #include "transfer/check_host.h"
 #include "transfer/check_stop.h"
 #include "transfer/los_file.h"
@@ -62,7 +61,7 @@ private:
     QString MessageStatus(int number) const;
     void Download(int number, const QString& id, Decision& decision);
     bool Retrieve(int number, QIODevice& target, Decision& decision);
-    bool Decode(int number, TmsTempFileStream& raw, TmsMessage& message, Decision& decision);
+    bool Decode(int number, QIODevice& raw, TmsMessage& message, Decision& decision);
     void Store(int number, TmsMessage& message, const LosRecord& record, bool partial, Decision& decision);
     std::optional<ProcessOutcome> ProcessWhenFree(TmsMessage& message);
     void NotSaved(int number);

@@ -5,6 +5,7 @@
 
 #include "net/errors.h"
 #include "net/line_stream.h"
+#include "net/spilling_buffer.h"
 #include "net/temp_file_stream.h"
 #include "net/time_counter.h"
 
@@ -45,6 +46,31 @@ TEST(TmsTempFileStreamTest, IsAFreshFileDeletedWithTheStream) {
         EXPECT_TRUE(QFile::exists(path));
     }
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// Written in pieces, the bytes read back whole from the start; past the memory limit they
+// move into a temporary file and go on there.
+TEST(SpillingBufferTest, KeepsSmallStreamsInMemoryAndMovesLargeOnesToAFile) {
+    struct Case {
+        qint64 limit;
+        int pieces;
+        bool spilled;
+    } cases[] = {{1000, 9, false}, {1000, 10, false}, {1000, 11, true}, {0, 1, true}};
+    for (const Case& c : cases) {
+        SpillingBuffer buffer(c.limit);
+        QByteArray expected;
+        for (int i = 0; i < c.pieces; ++i) {
+            const QByteArray piece = QByteArray(99, static_cast<char>('a' + i)) + '\n';
+            ASSERT_EQ(buffer.write(piece), 100);
+            expected += piece;
+        }
+        EXPECT_EQ(buffer.spilled(), c.spilled) << c.limit << " " << c.pieces;
+        EXPECT_EQ(buffer.size(), expected.size());
+        ASSERT_TRUE(buffer.seek(0));
+        EXPECT_EQ(buffer.readAll(), expected);
+        ASSERT_TRUE(buffer.seek(50));
+        EXPECT_EQ(buffer.read(10), expected.mid(50, 10));
+    }
 }
 
 TEST(TmsTimeCounterTest, TimesOutAfterTheGivenSecondsAndRestartClearsIt) {

@@ -72,6 +72,8 @@ TEST_F(CheckRunnerTest, AWorkerStoresIntoTheAccountsMailboxAndEnds) {
     const int row = rows.AddTask(QStringLiteral("Checking mail for Work"));
     runner.Start(QStringLiteral("Work"), row, 0);
     ASSERT_TRUE(WaitForRows(1));
+    const QString failure = peer.Finish();  // the peer has read every command
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
     EXPECT_TRUE(peer.Lines().contains(QStringLiteral("DELE 1")));
     QFile mailbox(dir.filePath(QStringLiteral("mail/Alpha.mbx")));
     ASSERT_TRUE(mailbox.open(QIODevice::ReadOnly));
