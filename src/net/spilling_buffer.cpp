@@ -31,6 +31,10 @@ qint64 SpillingBuffer::writeData(const char* data, qint64 size) {
     if (file_) {
         return file_->seek(pos()) ? file_->write(data, size) : -1;
     }
+    if (pos() == memory_.size()) {
+        memory_.append(data, size);  // grows its room by steps, not write by write
+        return size;
+    }
     if (pos() + size > memory_.size()) {
         memory_.resize(pos() + size);
     }

@@ -48,8 +48,8 @@ TEST(TmsTempFileStreamTest, IsAFreshFileDeletedWithTheStream) {
     EXPECT_FALSE(QFile::exists(path));
 }
 
-// Written in pieces, the bytes read back whole from the start; past the memory limit they
-// move into a temporary file and go on there.
+// Written in pieces, the bytes read back whole and from any place, and a write in the middle
+// replaces bytes; past the memory limit they move into a temporary file and go on there.
 TEST(SpillingBufferTest, KeepsSmallStreamsInMemoryAndMovesLargeOnesToAFile) {
     struct Case {
         qint64 limit;
@@ -70,6 +70,10 @@ TEST(SpillingBufferTest, KeepsSmallStreamsInMemoryAndMovesLargeOnesToAFile) {
         EXPECT_EQ(buffer.readAll(), expected);
         ASSERT_TRUE(buffer.seek(50));
         EXPECT_EQ(buffer.read(10), expected.mid(50, 10));
+        ASSERT_TRUE(buffer.seek(50));  // a write in the middle replaces what stood there
+        ASSERT_EQ(buffer.write("ZZ"), 2);
+        ASSERT_TRUE(buffer.seek(0));
+        EXPECT_EQ(buffer.readAll(), expected.replace(50, 2, "ZZ"));
     }
 }
 
