@@ -82,6 +82,19 @@ bool FlushFileData(const QString& path, QString* error)
     return flushed;
 }
 
+void StartFileWriteback(const QString& path)
+{
+#ifdef SYNC_FILE_RANGE_WRITE
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    ::close(fd);
+#else
+    Q_UNUSED(path);
+#endif
+}
+
 QString SystemErrorText(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));

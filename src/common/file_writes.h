@@ -25,6 +25,11 @@ void SyncFolder(const QString& folder);
 // device refused, or the file cannot be opened.
 bool FlushFileData(const QString& path, QString* error = nullptr);
 
+// Starts writing the file's data to the device and returns at once, where the system can
+// (Linux); elsewhere, and on any failure, it does nothing. Flushing many files after this
+// lets their file-system journal entries go out together instead of one commit a file.
+void StartFileWriteback(const QString& path);
+
 // The system's text for an error number.
 QString SystemErrorText(int error);
 

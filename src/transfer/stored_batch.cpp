@@ -22,6 +22,9 @@ bool StoredBatch::Full(int messages, qint64 bytes) const {
 }
 
 bool StoredBatch::FlushFiles(const Flush& flush, QString* error) const {
+    for (const QString& file : files_) {
+        StartFileWriteback(file);
+    }
     QStringList folders;
     for (const QString& file : files_) {
         if (!flush(file, error)) {

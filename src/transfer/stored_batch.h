@@ -32,8 +32,9 @@ public:
     // True once the batch holds `messages` messages or `bytes` bytes.
     bool Full(int messages, qint64 bytes) const;
 
-    // Flushes each file once, in the order first written, then syncs their folders (the
-    // names of new files). Stops at the first failure, with its text in *error.
+    // Starts writing out every file, then flushes each once, in the order first written, and
+    // syncs their folders (the names of new files). Stops at the first failure, with its
+    // text in *error.
     bool FlushFiles(const Flush& flush, QString* error) const;
 
     // The messages, in the order added; the batch starts again empty.
