@@ -75,10 +75,12 @@ void Scroll(kiv::TFrmIndex& window, QImage& image)
     Paint(window, image);
     const double firstPaintMs = (ThreadSeconds() - firstPaint) * 1e3;
     constexpr int kPasses = 3;
-    std::vector<PageTime> best = ScrollPass(window, image);
+    std::vector<PageTime> best;
     double slowestSinglePass = 0;
-    for (int pass = 1; pass <= kPasses; ++pass) {
-        const std::vector<PageTime> times = pass == 1 ? best : ScrollPass(window, image);
+    for (int pass = 0; pass < kPasses; ++pass) {
+        const std::vector<PageTime> times = ScrollPass(window, image);
+        if (best.empty())
+            best = times;
         for (size_t page = 0; page < times.size(); ++page) {
             slowestSinglePass = std::max(slowestSinglePass, times[page].clock);
             best[page].clock = std::min(best[page].clock, times[page].clock);

@@ -42,8 +42,9 @@ bool OverwriteAllowed(const QString& fileName, const AttachmentSettings& setting
 // bytes) or replaces a regular file of that name where overwriting is allowed. Files are
 // created exclusively with mode 0600, never through a symbolic link. The numbering of each
 // name goes on where the previous file of that name stopped (in this writer, or in any
-// writer sharing the settings' name memory), so many files of one name cost one try each. Every file created is removed again when the writer ends without
-// Keep(), so a conversion that fails leaves nothing behind; a file replaced in place stays.
+// writer sharing the settings' name memory), so many files of one name cost one try each.
+// Every file created is removed again when the writer ends without Keep(), so a conversion
+// that fails leaves nothing behind; a file replaced in place stays.
 class AttachmentWriter {
 public:
     explicit AttachmentWriter(const AttachmentSettings& settings);

@@ -22,11 +22,9 @@ struct CheckRunSettings {
     // Off, it runs at full speed; the worker's low priority already keeps the desktop first.
     bool timeSlice = false;
     DateTimeText::Order dateOrder = DateTimeText::Order::MonthDayYear;
-    // Puts a stored message's mailbox file on the device; runs on the worker, before the
-    // message is deleted on the server.
-    std::function<bool(const QString& path, QString* error)> flush = [](const QString& path, QString* error) {
-        return FlushFileData(path, error);
-    };
+    // Puts one file of stored messages on the device; runs on the worker, before the
+    // messages are deleted on the server.
+    StoredBatch::Flush flush = [](const QString& path, QString* error) { return FlushFileData(path, error); };
     // Stored messages are flushed together once this many of them, or of their bytes, wait;
     // and at the end of the dialogue.
     int flushEveryMessages = 250;

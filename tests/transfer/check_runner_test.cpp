@@ -48,12 +48,14 @@ protected:
         };
     }
 
-    // Runs the event loop until every row has finished.
+    // Runs the event loop until every row has finished, then lets the finished workers'
+    // bridges go, which the same signal queued for deletion.
     bool WaitForRows(int count) {
         const QDeadlineTimer deadline(10000);
         while (rows.finished < count && !deadline.hasExpired()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return rows.finished == count;
     }
 
