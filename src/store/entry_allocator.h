@@ -5,10 +5,12 @@
 namespace kiv {
 
 // Small blocks of memory for the entries of an index. A std::deque asks for blocks of one
-// size, one for every few entries; these come from pieces of 2 MB that are asked to be
-// backed by huge pages, so reading an index of 100k entries takes a few page faults
-// instead of one for every 4 KB. Blocks given back are kept for the next index; larger
-// requests go to the ordinary heap. Safe to call from any thread.
+// size, one for every few entries, and for its map of them. Small blocks are cut from pieces
+// of 16 MB backed by huge pages, so reading an index of a million entries takes a few page
+// faults instead of one for every 4 KB; each thread cuts from a piece of its own without
+// taking a lock, so the threads that read the parts of an index never wait for each other.
+// Blocks given back are kept for the next index. Large requests (the maps of long deques)
+// get huge pages of their own. Safe to call from any thread.
 void* AllocateEntryBlock(size_t bytes);
 void FreeEntryBlock(void* block, size_t bytes) noexcept;
 

@@ -103,27 +103,6 @@ QString IndexHeaderLine(const QString& stamp, int counter, qsizetype count)
     return first + QStringLiteral(", ") + QString::number(counter) + QStringLiteral(", ") + QString::number(count);
 }
 
-// True when no entry number appears twice; the numbers lie in 1..counter. A counter not far
-// above the count of entries is checked off in a bitmap, any other by sorting.
-bool AllDifferent(const IndexEntries& items, int counter)
-{
-    if (static_cast<size_t>(counter) > 64 * items.size() + 4096) {
-        std::vector<int> numbers;
-        numbers.reserve(items.size());
-        for (const IndexItem& item : items)
-            numbers.push_back(item.number);
-        std::sort(numbers.begin(), numbers.end());
-        return std::adjacent_find(numbers.begin(), numbers.end()) == numbers.end();
-    }
-    std::vector<bool> seen(static_cast<size_t>(counter) + 1);
-    for (const IndexItem& item : items) {
-        if (seen[static_cast<size_t>(item.number)])
-            return false;
-        seen[static_cast<size_t>(item.number)] = true;
-    }
-    return true;
-}
-
 std::optional<MailboxIndex> LoadIndex(const MailboxLocation& box, const IndexFormat& format, bool addToTop)
 {
     QFile file(box.idx());
@@ -142,8 +121,8 @@ std::optional<MailboxIndex> LoadIndex(const MailboxLocation& box, const IndexFor
     const DateTimeText* dates = state.dateOrder == -1 ? &format.dates : nullptr;
     const qint64 from = lines.Position();
     std::optional<IndexEntries> items =
-        ReadIndexLines(box.idx(), from, IndexReadParts(file.size() - from), dates, *counter);
-    if (!items || !AllDifferent(*items, *counter))
+        ReadIndexLines(box.idx(), from, SplitIndexReading(file.size() - from), dates, *counter);
+    if (!items)
         return std::nullopt;
     MailboxIndex index;
     index.counter = *counter;

@@ -24,6 +24,14 @@ bool LineReader::Next(QByteArrayView* line)
     }
 }
 
+bool LineReader::Seek(qint64 position)
+{
+    pos_ = 0;
+    size_ = 0;
+    atEnd_ = false;
+    return file_.seek(position);
+}
+
 // Keeps the unread rest at the front and reads the next block behind it; false when
 // nothing more could be read.
 bool LineReader::Refill()

@@ -21,6 +21,10 @@ public:
     // The next line, valid until the next call; false at the end of the file or on an error.
     bool Next(QByteArrayView* line);
 
+    // Goes to `position` in the file, dropping what was read ahead; false when the file cannot
+    // go there.
+    bool Seek(qint64 position);
+
     // Where in the file the next line starts.
     qint64 Position() const { return file_.pos() - static_cast<qint64>(size_ - pos_); }
 

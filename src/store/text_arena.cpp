@@ -1,30 +1,24 @@
 #include "store/text_arena.h"
 
+#include "common/huge_pages.h"
+
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <new>
-#include <sys/mman.h>
 
 namespace kiv {
 namespace {
 
-constexpr size_t kHugePage = size_t{2} << 20;
+constexpr qsizetype kHugePage = kHugePageSize;
+constexpr qsizetype kLargestBlock = qsizetype{32} << 20;
 
 // Blocks of whole huge pages are asked to be backed by them: far fewer page faults when a
 // large index is read.
 std::shared_ptr<char[]> NewBlock(qsizetype size)
 {
-    const auto bytes = static_cast<size_t>(size);
-    if (bytes % kHugePage != 0)
-        return std::make_shared_for_overwrite<char[]>(bytes);
-    char* block = static_cast<char*>(std::aligned_alloc(kHugePage, bytes));
-    if (!block)
-        throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-    ::madvise(block, bytes, MADV_HUGEPAGE);
-#endif
-    return std::shared_ptr<char[]>(block, [](char* p) { std::free(p); });
+    if (size % kHugePage != 0)
+        return std::make_shared_for_overwrite<char[]>(static_cast<size_t>(size));
+    return std::shared_ptr<char[]>(static_cast<char*>(AllocateHugePages(static_cast<size_t>(size))),
+                                   [](char* block) { FreeHugePages(block); });
 }
 
 }  // namespace
@@ -37,6 +31,9 @@ std::shared_ptr<const char> TextArena::Store(QByteArrayView bytes)
         capacity_ = std::max(blockSize_, bytes.size());
         block_ = NewBlock(capacity_);
         used_ = 0;
+        // Blocks of huge pages grow with each new one: a large index takes few of them.
+        if (blockSize_ % kHugePage == 0)
+            blockSize_ = std::min(2 * blockSize_, kLargestBlock);
     }
     char* at = block_.get() + used_;
     std::memcpy(at, bytes.data(), static_cast<size_t>(bytes.size()));

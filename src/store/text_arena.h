@@ -7,6 +7,8 @@ namespace kiv {
 
 // Keeps many short texts in a few large blocks: each stored text shares the ownership of
 // its block, which lives as long as some text in it does. Stored texts never change.
+// Blocks are `blockSize` large; when that is a whole number of huge pages, each new block is
+// twice as large as the last, up to 32 MB.
 class TextArena {
 public:
     explicit TextArena(qsizetype blockSize = qsizetype{256} << 10) : blockSize_(blockSize) {}

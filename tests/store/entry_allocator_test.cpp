@@ -19,7 +19,9 @@ TEST(EntryAllocator, BlocksAreDistinctAndReused)
     };
     std::vector<Block> blocks;
     for (int i = 0; i < 20000; ++i) {
-        const size_t size = i % 97 == 0 ? 9000 : 8 + static_cast<size_t>(i % 61) * 8;
+        // mostly pooled sizes, some from the ordinary heap, a few with huge pages of their own
+        const size_t pooled = 8 + static_cast<size_t>(i % 61) * 8;
+        const size_t size = i % 1999 == 0 ? size_t{300} << 10 : i % 97 == 0 ? 9000 : pooled;
         char* at = static_cast<char*>(AllocateEntryBlock(size));
         std::memset(at, i & 0xff, size);
         blocks.push_back({at, size});

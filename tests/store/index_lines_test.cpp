@@ -34,23 +34,30 @@ protected:
 
 }  // namespace
 
-// However the file is cut into parts, every line is read once and in order: with more parts
-// than lines, the cuts fall on every kind of byte (line start, CR, LF, inside a quoted text).
+// However the file is cut into pieces, and by however many threads they are read, every line
+// is read once and in order: with more pieces than lines, the cuts fall on every kind of byte
+// (line start, CR, LF, inside a quoted text).
 TEST_F(IndexLinesTest, PartsReadEveryLineOnceInOrder)
 {
     const QByteArray header = "\"0\", 9, 5\r\n";
-    const QByteArray body = "1,2,\"one, quoted\"\r\n"
+    const QByteArray body = "3,2,\"one, quoted\"\r\n"
                             "2,2,two\n"
                             "\r\n"
                             "4,2,\"long enough to hold several cuts of the file\"\r\n"
                             "5,2,last";
     const QString path = Write(header + body);
-    const QStringList expected = {"1 one, quoted", "2 two", "1 ", "4 long enough to hold several cuts of the file",
+    const QStringList expected = {"3 one, quoted", "2 two", "1 ", "4 long enough to hold several cuts of the file",
                                   "5 last"};
-    for (int parts = 1; parts <= 60; ++parts) {
-        const std::optional<IndexEntries> lines = ReadIndexLines(path, header.size(), parts, nullptr, 9);
-        ASSERT_TRUE(lines.has_value()) << parts;
-        EXPECT_EQ(Listed(*lines), expected.join(u'|').toStdString()) << parts << " parts";
+    // The numbers are checked off in a bitmap, or sorted for a counter far above the entries.
+    for (int counter : {9, 2000000000}) {
+        for (int pieces = 1; pieces <= 60; ++pieces) {
+            for (int threads = 1; threads <= 3; ++threads) {
+                const std::optional<IndexEntries> lines =
+                    ReadIndexLines(path, header.size(), {threads, pieces}, nullptr, counter);
+                ASSERT_TRUE(lines.has_value()) << pieces;
+                EXPECT_EQ(Listed(*lines), expected.join(u'|').toStdString()) << pieces << " pieces, " << threads;
+            }
+        }
     }
 }
 
@@ -64,10 +71,14 @@ TEST_F(IndexLinesTest, ABadLineInAnyPartFailsTheWhole)
     };
     for (const Case& c : {Case{"number above the counter", body + "9,2,e\r\n", 4},
                           Case{"number zero", QByteArray("0,2,z\r\n") + body, 9},
-                          Case{"negative number", body + "-3,2,e\r\n" + body, 9}}) {
+                          Case{"negative number", body + "-3,2,e\r\n" + body, 9},
+                          // the same number in two parts, checked off as read or, for a counter
+                          // far above the entries, by sorting
+                          Case{"number twice", body + "9,2,e\r\n1,2,f\r\n", 9},
+                          Case{"number twice, counter far above", body + "3,2,e\r\n", 2000000000}}) {
         const QString path = Write(c.lines);
-        for (int parts = 1; parts <= 4; ++parts)
-            EXPECT_FALSE(ReadIndexLines(path, 0, parts, nullptr, c.counter).has_value()) << c.name << parts;
+        for (int pieces = 1; pieces <= 4; ++pieces)
+            EXPECT_FALSE(ReadIndexLines(path, 0, {2, pieces}, nullptr, c.counter).has_value()) << c.name << pieces;
     }
 }
 
@@ -75,14 +86,19 @@ TEST_F(IndexLinesTest, UnreadableDatesFailOnlyWhenChecked)
 {
     const QString path = Write("1,2,s,f,\"31/31/2024 10:00:00\"\r\n");
     const DateTimeText dates;
-    EXPECT_FALSE(ReadIndexLines(path, 0, 1, &dates, 1).has_value());
-    EXPECT_TRUE(ReadIndexLines(path, 0, 1, nullptr, 1).has_value());
+    EXPECT_FALSE(ReadIndexLines(path, 0, {}, &dates, 1).has_value());
+    EXPECT_TRUE(ReadIndexLines(path, 0, {}, nullptr, 1).has_value());
 }
 
-TEST(IndexReadParts, OnePartForSmallIndexes)
+TEST(SplitIndexReading, OneThreadAndOnePieceForSmallIndexes)
 {
-    EXPECT_EQ(IndexReadParts(0), 1);
-    EXPECT_EQ(IndexReadParts(1 << 20), 1);
-    EXPECT_GE(IndexReadParts(qint64{1} << 30), 1);
-    EXPECT_LE(IndexReadParts(qint64{1} << 30), static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+    for (qint64 bytes : {qint64{0}, qint64{1} << 20}) {
+        const IndexSplit split = SplitIndexReading(bytes);
+        EXPECT_EQ(split.threads, 1);
+        EXPECT_EQ(split.pieces, 1);
+    }
+    const IndexSplit large = SplitIndexReading(qint64{1} << 30);
+    EXPECT_GE(large.threads, 1);
+    EXPECT_LE(large.threads, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+    EXPECT_GE(large.pieces, large.threads);
 }

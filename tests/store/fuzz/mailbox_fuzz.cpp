@@ -35,10 +35,11 @@ bool SameEntries(const kiv::IndexEntries& a, const kiv::IndexEntries& b)
 void CheckPartsAgree(const QString& idx, const kiv::DateTimeText& dates)
 {
     constexpr int kCounter = 1 << 20;
-    const std::optional<kiv::IndexEntries> whole = kiv::ReadIndexLines(idx, 0, 1, &dates, kCounter);
-    for (int parts = 2; parts <= 4; ++parts) {
-        const std::optional<kiv::IndexEntries> split = kiv::ReadIndexLines(idx, 0, parts, &dates, kCounter);
-        if (whole.has_value() != split.has_value() || (whole && !SameEntries(*whole, *split)))
+    const std::optional<kiv::IndexEntries> whole = kiv::ReadIndexLines(idx, 0, {1, 1}, &dates, kCounter);
+    for (int pieces = 2; pieces <= 9; ++pieces) {
+        const kiv::IndexSplit split{1 + pieces % 3, pieces};
+        const std::optional<kiv::IndexEntries> read = kiv::ReadIndexLines(idx, 0, split, &dates, kCounter);
+        if (whole.has_value() != read.has_value() || (whole && !SameEntries(*whole, *read)))
             __builtin_trap();
     }
 }
