@@ -83,10 +83,13 @@ int MarkFromText(const QByteArray& text)
     return ok && mark >= 0 && mark <= kMaxMark ? mark : 0;
 }
 
+static_assert(sizeof(void*) != 8 || sizeof(IndexItem) == 64, "an entry takes 64 bytes");
+
 QByteArrayView IndexItem::TextBytes(IndexText which) const
 {
     const auto i = static_cast<size_t>(which);
-    return QByteArrayView(texts_.get() + places_.starts[i], places_.ends[i] - places_.starts[i]);
+    const quint16 start = i == 0 ? 0 : ends_[i - 1];
+    return QByteArrayView(texts_.get() + start, ends_[i] - start);
 }
 
 QString IndexItem::text(IndexText which) const
@@ -97,19 +100,18 @@ QString IndexItem::text(IndexText which) const
 void IndexItem::SetTexts(const std::array<QString, kIndexTextCount>& values)
 {
     QByteArray block;
-    TextPlaces places;
+    TextEnds ends;
     for (size_t i = 0; i < kIndexTextCount; ++i) {
-        places.starts[i] = static_cast<quint16>(block.size());
         block += IndexFieldText(values[i]).toUtf8();
-        places.ends[i] = static_cast<quint16>(block.size());
+        ends[i] = static_cast<quint16>(block.size());
     }
-    SetTextBlock(TextArena(block.size()).Store(block), places);
+    SetTextBlock(TextArena(block.size()).Store(block), ends);
 }
 
-void IndexItem::SetTextBlock(std::shared_ptr<const char> block, const TextPlaces& places)
+void IndexItem::SetTextBlock(std::shared_ptr<const char> block, const TextEnds& ends)
 {
     texts_ = std::move(block);
-    places_ = places;
+    ends_ = ends;
 }
 
 int GetIconIndex(bool unread, bool hasAttachments, const QString& statusLetters)

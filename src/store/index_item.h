@@ -17,26 +17,17 @@ namespace kiv {
 enum class IndexText : quint8 { Subject, From, Date, Size, To, Priority, User1, User2, User3 };
 inline constexpr size_t kIndexTextCount = 9;
 
-// Where the texts of an entry lie in its block of UTF-8: text i is bytes starts[i] to ends[i].
-struct TextPlaces {
-    std::array<quint16, kIndexTextCount> starts{};
-    std::array<quint16, kIndexTextCount> ends{};
-};
+// Where the texts of an entry lie in its piece of UTF-8, which holds them back to back in the
+// order of IndexText: text i ends at ends[i] and starts where text i - 1 ends (the first at 0).
+using TextEnds = std::array<quint16, kIndexTextCount>;
 
 // One listed message of the open mailbox. Text fields hold at most 255 characters and
 // never a control character, so an entry is always one index line. The texts are kept as
-// UTF-8 in one piece of a shared block (see TextArena), often the index line they were read
-// from, and become QStrings only when asked for: a mailbox of a hundred thousand messages
-// stays small and loads fast.
+// UTF-8 in one piece of a shared block (see TextArena) and become QStrings only when asked
+// for: a mailbox of a million messages stays small and loads fast. The members are in an
+// order that leaves no gaps: an entry takes 64 bytes.
 class IndexItem {
 public:
-    int number = 0;
-    int mark = 0;   // 0 to 8
-    int icon = 2;   // 0 to 16
-    bool hasAttachments = false;
-    bool unread = false;
-    bool tagged = false;
-    bool filteredOut = false;
     qint64 offset = -1;
     qint64 length = -1;
 
@@ -57,14 +48,25 @@ public:
 
     static IndexText UserText(int column) { return static_cast<IndexText>(static_cast<int>(IndexText::User1) + column); }
 
-    // Takes the texts as index fields in a block of UTF-8, at the given places.
-    void SetTextBlock(std::shared_ptr<const char> block, const TextPlaces& places);
+    // Takes the texts as index fields, back to back in a piece of UTF-8 that ends at `ends`.
+    void SetTextBlock(std::shared_ptr<const char> block, const TextEnds& ends);
 
 private:
     QByteArrayView TextBytes(IndexText which) const;
 
     std::shared_ptr<const char> texts_;  // often shares a larger block with other entries
-    TextPlaces places_;
+
+public:
+    int number = 0;
+    quint8 mark = 0;  // 0 to 8
+    quint8 icon = 2;  // 0 to 16
+    bool hasAttachments = false;
+    bool unread = false;
+    bool tagged = false;
+    bool filteredOut = false;
+
+private:
+    TextEnds ends_{};
 };
 
 // A marking read from its text: 0 to 8, and 0 for anything else.

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <limits>
 #include <optional>
 
 #ifdef __SSE2__
@@ -131,20 +130,20 @@ void AppendText(QByteArray& block, const CommaField& field, bool printable)
     block.append(fitted);
 }
 
-// The places of the texts of a printable line within it, when every one of them is an index
-// field as it stands: not too long, no doubled quote to undo.
-bool PlacesInLine(const std::array<CommaField, kFieldCount>& f, QByteArrayView line, TextPlaces& places)
+// Copies the texts of a printable line to `out` back to back, when every one of them is an
+// index field as it stands: not too long, no doubled quote to undo. `out` has room for nine
+// texts of the longest plain length.
+bool CopyPlainTexts(const std::array<CommaField, kFieldCount>& f, char* out, TextEnds& ends)
 {
-    if (line.size() > std::numeric_limits<quint16>::max())
-        return false;
+    quint16 at = 0;
     for (size_t i = 0; i < kIndexTextCount; ++i) {
         const CommaField& text = f[kTextFields[i]];
         if (text.doubledQuotes || text.raw.size() > kMaxPlainText)
             return false;
-        // A field the line does not reach has no place in it.
-        const qsizetype start = text.raw.isNull() ? 0 : text.raw.data() - line.data();
-        places.starts[i] = static_cast<quint16>(start);
-        places.ends[i] = static_cast<quint16>(start + text.raw.size());
+        if (!text.raw.isEmpty())
+            std::memcpy(out + at, text.raw.data(), static_cast<size_t>(text.raw.size()));
+        at += static_cast<quint16>(text.raw.size());
+        ends[i] = at;
     }
     return true;
 }
@@ -179,26 +178,26 @@ IndexItem IndexLineReader::ReadDecoded(QByteArrayView utf8, bool printable, bool
     ScanCommaFields(utf8, f);
     IndexItem item;
     item.number = static_cast<int>(ReadNumber(f[0], 1));
-    item.icon = static_cast<int>(ReadNumber(f[1], 2));
-    if (item.icon < 0 || item.icon > kEncryptedIcon)
-        item.icon = 2;
+    const qint64 icon = ReadNumber(f[1], 2);
+    item.icon = icon >= 0 && icon <= kEncryptedIcon ? static_cast<quint8>(icon) : 2;
     item.unread = ReadFlag(f[8]);
     item.hasAttachments = ReadFlag(f[9]);
     item.tagged = ReadFlag(f[10]);
     item.mark = ReadMark(f[11]);
     item.offset = ReadNumber(f[12], -1);
     item.length = ReadNumber(f[13], -1);
-    TextPlaces places;
-    if (printable && PlacesInLine(f, utf8, places)) {
-        item.SetTextBlock(arena_.Store(utf8), places);
+    TextEnds ends;
+    // Nine texts of at most 255 bytes: room for them all whatever the line's length.
+    constexpr qsizetype kMostPlain = kMaxPlainText * kIndexTextCount;
+    if (printable && CopyPlainTexts(f, arena_.Room(kMostPlain), ends)) {
+        item.SetTextBlock(arena_.Keep(ends.back()), ends);
     } else {
         block_.truncate(0);
         for (size_t i = 0; i < kIndexTextCount; ++i) {
-            places.starts[i] = static_cast<quint16>(block_.size());
             AppendText(block_, f[kTextFields[i]], printable);
-            places.ends[i] = static_cast<quint16>(block_.size());
+            ends[i] = static_cast<quint16>(block_.size());
         }
-        item.SetTextBlock(arena_.Store(block_), places);
+        item.SetTextBlock(arena_.Store(block_), ends);
     }
     *dateReadable = !dates_ || item.date().isEmpty() || dates_->Parse(item.date()).has_value();
     return item;

@@ -27,17 +27,29 @@ std::shared_ptr<const char> TextArena::Store(QByteArrayView bytes)
 {
     if (bytes.isEmpty())
         return nullptr;
-    if (bytes.size() > capacity_ - used_) {
-        capacity_ = std::max(blockSize_, bytes.size());
+    std::memcpy(Room(bytes.size()), bytes.data(), static_cast<size_t>(bytes.size()));
+    return Keep(bytes.size());
+}
+
+char* TextArena::Room(qsizetype bytes)
+{
+    if (bytes > capacity_ - used_) {
+        capacity_ = std::max(blockSize_, bytes);
         block_ = NewBlock(capacity_);
         used_ = 0;
         // Blocks of huge pages grow with each new one: a large index takes few of them.
         if (blockSize_ % kHugePage == 0)
             blockSize_ = std::min(2 * blockSize_, kLargestBlock);
     }
-    char* at = block_.get() + used_;
-    std::memcpy(at, bytes.data(), static_cast<size_t>(bytes.size()));
-    used_ += bytes.size();
+    return block_.get() + used_;
+}
+
+std::shared_ptr<const char> TextArena::Keep(qsizetype bytes)
+{
+    if (bytes == 0)
+        return nullptr;
+    const char* at = block_.get() + used_;
+    used_ += bytes;
     return std::shared_ptr<const char>(block_, at);
 }
 

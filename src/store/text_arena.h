@@ -16,6 +16,12 @@ public:
     // A copy of `bytes`; nothing for an empty text.
     std::shared_ptr<const char> Store(QByteArrayView bytes);
 
+    // Room for up to `bytes` bytes, written in place and then kept with Keep(), before any
+    // other call.
+    char* Room(qsizetype bytes);
+    // Keeps the first `bytes` bytes written into the room; nothing for none.
+    std::shared_ptr<const char> Keep(qsizetype bytes);
+
 private:
     qsizetype blockSize_;
     std::shared_ptr<char[]> block_;

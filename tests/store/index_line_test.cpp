@@ -62,8 +62,9 @@ TEST(IndexLineReader, ReadsUnusualFieldsAsTheirText)
         qint64 offset;
         bool unread;
         int mark;
+        int icon = 2;
     };
-    const std::array<Case, 11> cases{{
+    const std::array<Case, 14> cases{{
         {"plain", "4,2,Hi,f,,1,t,Normal,1,0,0,3,10,20", "Hi", 4, 10, true, 3},
         {"quoted numbers and words as flags", "\" 5 \",2,Hi,f,,1,t,Normal,no,0,0,\"2\",\"+7\",20", "Hi", 5, 7, false, 2},
         {"overlong text is cut", "1,2," + longSubject, QString(255, u'x'), 1, -1, true, 0},
@@ -75,6 +76,10 @@ TEST(IndexLineReader, ReadsUnusualFieldsAsTheirText)
         {"overlong UTF-8 text is cut by characters", "1,2," + QByteArray("\xc3\xa9").repeated(300), QString(255, u'é'), 1, -1, true, 0},
         {"missing fields", "", "", 1, -1, true, 0},
         {"texts beyond 64 KB into a long line", "1,2" + QByteArray(70000, ' ') + ",Far", "Far", 1, -1, true, 0},
+        // an icon outside 0 to 16 is the plain one, however far outside
+        {"highest icon", "1,16,s", "s", 1, -1, true, 0, 16},
+        {"icon above 255", "1,272,s", "s", 1, -1, true, 0, 2},
+        {"negative icon", "1,-1,s", "s", 1, -1, true, 0, 2},
     }};
     IndexLineReader reader;
     for (const Case& c : cases) {
@@ -86,6 +91,7 @@ TEST(IndexLineReader, ReadsUnusualFieldsAsTheirText)
         EXPECT_EQ(item.offset, c.offset) << c.name;
         EXPECT_EQ(item.unread, c.unread) << c.name;
         EXPECT_EQ(item.mark, c.mark) << c.name;
+        EXPECT_EQ(item.icon, c.icon) << c.name;
     }
 }
 
