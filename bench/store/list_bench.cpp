@@ -1,5 +1,8 @@
 // The message list over a large mailbox, for the list benchmarks: usage
-//   list_bench open FILE.mbx     opens the mailbox from its index and paints the list's first page
+//   list_bench open FILE.mbx     shows and paints the window with its empty list, as the program
+//                                does before it opens a mailbox; then opens the mailbox from its
+//                                index and paints the list's first page, and prints the seconds
+//                                from the opening to the painted list
 //   list_bench sort FILE.mbx     prints the seconds of a sort by date and of processor time it
 //                                took (the index is not saved)
 //   list_bench scroll FILE.mbx   shows the list's first page, as opening does (the window's first
@@ -123,11 +126,16 @@ int main(int argc, char* argv[])
     window->resize(1000, 800);
     window->show();
     QImage image(window->size(), QImage::Format_ARGB32_Premultiplied);
+    if (mode == QStringLiteral("open"))
+        Paint(*window, image);
+    QElapsedTimer opening;
+    opening.start();
     if (!store->Open(file.completeBaseName(), false))
         return 1;
     std::printf("%zu\n", store->entries().size());
     if (mode == QStringLiteral("open")) {
         Paint(*window, image);
+        std::printf("%.4f\n", Milliseconds(opening) / 1e3);
     } else if (mode == QStringLiteral("sort")) {
         QElapsedTimer clock;
         clock.start();
