@@ -66,16 +66,16 @@ bool AllDifferent(const IndexEntries& items)
 // thread that is held up reads fewer pieces, and only what the helpers read is moved.
 class Reading {
 public:
-    Reading(const QString& path, qint64 from, const IndexSplit& split, const LineRules& rules)
-        : path_(path), from_(from), size_(QFile(path).size()), pieceCount_(std::max(split.pieces, 1)),
+    Reading(const QString& path, qint64 from, qint64 size, const IndexSplit& split, const LineRules& rules)
+        : path_(path), from_(from), size_(size), pieceCount_(std::max(split.pieces, 1)),
           rules_(rules), back_(pieceCount_), helped_(static_cast<size_t>(pieceCount_))
     {
     }
 
-    // Reads pieces from the front into `whole`; false when the file could not be read.
-    bool ReadFront(IndexEntries& whole)
+    // Reads pieces from the front into `whole`.
+    void ReadFront(IndexEntries& whole)
     {
-        return ReadPieces([this] { return Claim(true); }, [&whole](int) -> IndexEntries& { return whole; });
+        ReadPieces([this] { return Claim(true); }, [&whole](int) -> IndexEntries& { return whole; });
     }
 
     // Reads pieces from the back, each into its own list.
@@ -115,36 +115,47 @@ private:
         return piece == pieceCount_ ? size_ : from_ + std::max<qint64>(size_ - from_, 0) * piece / pieceCount_;
     }
 
+    // Reads the pieces `claim` gives until none is left; a failure stops every thread.
     template <typename ClaimNext, typename ListOf>
-    bool ReadPieces(ClaimNext claim, ListOf listOf)
+    void ReadPieces(ClaimNext claim, ListOf listOf)
     {
         QFile file(path_);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
             failed_ = true;
-            return false;
+            return;
         }
         LineReader lines(file);
         IndexLineReader reader(rules_.dates);
+        qint64 readTo = -1;  // where the piece read last ended
         for (int piece = claim(); piece >= 0; piece = claim()) {
-            if (!ReadPiece(lines, reader, Bound(piece), Bound(piece + 1), listOf(piece))) {
+            const qint64 from = Bound(piece);
+            const bool inPlace = from == readTo || Skip(lines, from);
+            if (!inPlace || !ReadPiece(lines, reader, Bound(piece + 1), listOf(piece))) {
                 failed_ = true;
-                return false;
+                return;
             }
+            readTo = Bound(piece + 1);
         }
-        return true;
     }
 
-    // Reads the lines that start at or after `from` and before `to`.
-    bool ReadPiece(LineReader& lines, IndexLineReader& reader, qint64 from, qint64 to, IndexEntries& into) const
+    // Leaves the reader at the first line starting at or after `from`. The byte before `from`
+    // ends the line that belongs to the piece before (or, at a line start, is its line end):
+    // reading one line from there leaves the reader at `from` or at the first line after it.
+    static bool Skip(LineReader& lines, qint64 from)
     {
         QByteArrayView line;
-        // The byte before `from` ends the line that belongs to the piece before (or, at a line
-        // start, is its line end): reading one line from there leaves the reader at `from` or at
-        // the first line starting after it.
         if (!lines.Seek(std::max<qint64>(from - 1, 0)))
             return false;
         if (from > 0)
             lines.Next(&line);
+        return true;
+    }
+
+    // Reads the lines from where the reader stands that start before `to`; a piece that follows
+    // the one read last goes on without going back in the file.
+    bool ReadPiece(LineReader& lines, IndexLineReader& reader, qint64 to, IndexEntries& into) const
+    {
+        QByteArrayView line;
         while (lines.Position() < to && lines.Next(&line)) {
             bool dateReadable = true;
             IndexItem& item = into.emplace_back(reader.Read(line, &dateReadable));
@@ -190,10 +201,11 @@ std::optional<IndexEntries> ReadIndexLines(const QString& path, qint64 from, con
 {
     // Numbers are checked off as they are read, in a bitmap no larger than the file; a counter
     // far above that leaves the check to a sort at the end.
+    const qint64 size = QFile(path).size();
     std::optional<SeenNumbers> seen;
-    if (counter / 8 <= QFile(path).size())
+    if (counter / 8 <= size)
         seen.emplace(counter);
-    Reading reading(path, from, split, {dates, counter, seen ? &*seen : nullptr});
+    Reading reading(path, from, size, split, {dates, counter, seen ? &*seen : nullptr});
     std::vector<std::future<void>> helpers;
     for (int helper = 1; helper < std::min(split.threads, split.pieces); ++helper)
         helpers.push_back(StartHelper(reading));
